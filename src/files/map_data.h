@@ -1,0 +1,19 @@
+// The map data file (base name + ".bin").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/names.h"
+#include "core/state.h"
+
+// The bytes of the map file for the current map (also fills MapDataBuffer).
+std::vector<uint8_t> EncodeMapData(State& s);
+// Checks a file image; on success fills words (index 0 unused) and returns "".
+// Otherwise returns the first line of the refusal box.
+std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words);
+
+void LoadMapData(State& s, const std::string& name);
+void SaveMapData(State& s, const std::string& name);
+void SetBlankMap(State& s);

@@ -1,0 +1,13 @@
+// "default.map" and the map name dialogs.
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+// Reads one text item from a line as the program's files store them.
+std::string ReadTextItem(const std::string& line);
+// The base name start-up uses: from "default.map", else "maptiles".
+std::string ReadDefaultsFile();
+void InputMapName(State& s, std::string& name);
+void MakeDefaultDialog(State& s, const std::string& name);

@@ -1,0 +1,10 @@
+// The tile sheet (base name + ".bmp") and its palette file.
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+void LoadTileSheet(State& s, const std::string& name);
+// Lays tiles 1..count out on the hidden page and writes it; false on a write error.
+bool SaveTileSheet(State& s, int count, std::string* error);

@@ -1,0 +1,11 @@
+// The whole map written as a series of 800 x 600 BMP pictures.
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
+void SaveBmpSeries(State& s);
+// Draws slice (sx, sy) on the screen and writes it as picture n; false on a write error.
+bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error);

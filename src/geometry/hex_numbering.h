@@ -1,0 +1,9 @@
+#pragma once
+
+#include <string>
+
+#include "core/state.h"
+
+// The 4-character label of a cell under the numbering parameters (16-bit wrap).
+std::string HexNumberText(const State& s, int column, int row,
+                          const std::array<int16_t, 6>& params);

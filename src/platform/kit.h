@@ -1,0 +1,119 @@
+// The graphics kit: the only door from the program to the machine.
+//
+// Screen: two pages of 800 x 600 bytes, each byte a palette index. Drawing goes
+// to the drawing page (SetActivePage); the user sees the shown page (ShowPage).
+// Every drawing call is clipped to the clip rectangle (SetClip, upper bounds
+// exclusive) and to the screen. Rectangles given by two corners include both.
+//
+// Extended memory: numbered blocks of bytes (handles > 0). A bad handle, or a
+// rectangle too large for its block, is a fatal error with a clear message,
+// never undefined behaviour.
+//
+// Input: the mouse position and buttons are sampled by MousePoll; keys wait in
+// a keyboard buffer and are read one at a time. Waiting loops call the input
+// operations; the backend sleeps briefly inside them when nothing is pending,
+// so a waiting program does not burn a core.
+//
+// All of it runs on a Backend (kit_backend.h): a real window or a headless,
+// scripted one. KitStart must be called before anything else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+
+class Backend;
+
+// Start the kit on a backend (not owned). noXms makes XmsPresent answer 0.
+void KitStart(Backend* backend, bool noXms);
+// Release everything; the kit must be started again before further use.
+void KitStop();
+// Ends the program with a clear message on standard error (exit status 3):
+// for faults of the program itself, such as a bad block handle.
+[[noreturn]] void KitFatal(const std::string& message);
+
+// --- video -----------------------------------------------------------------
+// Opens the 800 x 600 x 256 screen. Returns false after printing the text-mode
+// message ("VESA not supported") on standard output and the real cause on
+// standard error; the caller then ends the program.
+bool SetVideoMode(int bitsPerPixel);
+void RestoreTextMode();
+void SetActivePage(int page);          // 0 or 1: later drawing goes there
+void ShowPage(int page);               // shows that page at once (after vsync)
+int ActiveDrawPage();
+int ShownPage();
+
+// --- drawing (on the drawing page, clipped) -------------------------------
+void SetClip(int x1, int y1, int x2, int y2);  // x2, y2 exclusive
+void ClearClipArea(int colour);
+void FillBox(int x1, int y1, int x2, int y2, int colour);
+void DrawBox(int x1, int y1, int x2, int y2, int colour);
+// pattern: 16-bit on/off mask, bit 15 for the first pixel, repeating; -1 solid.
+void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern);
+void SetPixel(int x, int y, int colour);
+int GetPixel(int x, int y);            // drawing page; -1 outside the screen
+// 8 x 16 character cells; a negative colour leaves those pixels as they are.
+void DrawText(int x, int y, const std::string& text, int fg, int bg);
+
+// Image arrays: [0] = width - 1, [1] = height - 1, then the pixels row by row,
+// two per element, low byte first. GetImage grows the array when it is short.
+void GetImage(int x1, int y1, int x2, int y2, std::vector<int16_t>& image);
+void PutImage(int x, int y, const std::vector<int16_t>& image);
+
+// --- extended memory -------------------------------------------------------
+int XmsPresent();                      // -1 present, 0 absent
+int XmsAlloc(int32_t bytes);           // block of (bytes \ 1024) + 1 KB
+void XmsFree(int handle);              // 0 and already-free handles are ignored
+int32_t XmsBlockSize(int handle);      // bytes, 0 for no block
+int XmsBlocksInUse();
+// Copies the rectangle (corners included, clipped to the screen) from the
+// drawing page into the block and remembers its size and place.
+void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
+// Draws a saved rectangle with its top-left corner at (x, y), clipped.
+void RestoreRectFromXms(int x, int y, int handle);
+
+// --- palette ---------------------------------------------------------------
+void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each
+void GetPaletteEntry(int index, int& red, int& green, int& blue);
+// Palette text files: 256 lines of red, green, blue. Both return false with a
+// message in error when the file cannot be written or read; a file that is
+// short or holds non-numbers leaves the palette unchanged.
+bool SavePaletteText(const std::string& file, std::string* error = nullptr);
+bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
+
+// --- pictures --------------------------------------------------------------
+// Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes),
+// through a temporary file renamed over the old one.
+bool ExportBmp(const std::string& file, std::string* error = nullptr);
+// The bytes ExportBmp writes, for a given page and palette (6-bit values).
+std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]);
+// Draws a BMP at (x, y) on the drawing page and loads its colour table into the
+// palette. On an unreadable picture returns false with the message
+// ("Unknown type.", "Bit type not supported", or a short description).
+bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
+
+// --- mouse -----------------------------------------------------------------
+void MousePoll();
+int MouseX();
+int MouseY();
+int MouseButtons();                    // bit 1 left, bit 2 right
+void MouseShow();
+void MouseHide();
+bool MouseShown();
+void MouseSetPos(int x, int y);
+void MouseLimit(int x1, int y1, int x2, int y2);
+
+// --- keyboard, clock, sound ------------------------------------------------
+// -1 when no key waits; else the character code, or 1000 + scan code.
+int ReadKey();
+bool KeyWaiting();
+int KeyShiftState();                   // bit 2 (value 4) while Ctrl is held
+double ClockSeconds();                 // monotonic seconds (program time)
+void Beep();
+
+// --- pages for tests and the replay runner ---------------------------------
+const uint8_t* PagePixels(int page);   // 800 * 600 bytes
+void KitPalette(uint8_t out[256][3]);

@@ -1,0 +1,53 @@
+// Shared inner state of the kit; included only by files of src/platform/.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/kit.h"
+
+struct XmsBlock {
+  bool used = false;
+  std::vector<uint8_t> bytes;     // (size \ 1024 + 1) KB
+  bool hasRect = false;           // set by SaveRectToXms
+  int rectW = 0, rectH = 0;       // size of the saved rectangle after clipping
+  int offsetX = 0, offsetY = 0;   // how far clipping moved its top-left corner
+};
+
+// Input as the backend delivers it; the kit applies MouseLimit on top.
+struct KitInput {
+  int rawX = 0, rawY = 0;         // pointer in screen pixels
+  int buttons = 0;                // bit 1 left, bit 2 right
+  bool ctrl = false;
+  std::deque<int> keys;           // program key codes, oldest first
+};
+
+struct Kit {
+  Backend* backend = nullptr;
+  bool noXms = false;
+  bool videoOpen = false;
+
+  std::vector<uint8_t> pages[2];  // 800 * 600 each
+  int drawPage = 0;
+  int shownPage = 0;
+  uint8_t palette[256][3] = {};   // 6-bit red, green, blue
+
+  int clipX1 = 0, clipY1 = 0, clipX2 = kScreenW, clipY2 = kScreenH;  // x2, y2 exclusive
+
+  std::vector<XmsBlock> xms;      // index = handle; 0 unused
+
+  KitInput input;
+  int mouseX = 0, mouseY = 0, buttons = 0;   // as of the last MousePoll
+  bool pointerShown = false;
+  int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
+
+  bool shownDirty = true;         // shown page or palette changed since last present
+};
+
+Kit& TheKit();                    // fatal when the kit has not been started
+
+// Drawing helpers call this after changing pixels of `page` or the palette.
+inline void MarkDirty(Kit& k, int page) {
+  if (page == k.shownPage) k.shownDirty = true;
+}
