@@ -1,0 +1,31 @@
+// What the kit needs from the machine beneath it. Two implementations: a real
+// SDL2 window and a headless one driven by a script; both run the same program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/kit_internal.h"
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the 800 x 600 screen; false with the cause in error.
+  virtual bool Open(std::string& error) = 0;
+  virtual void Close() = 0;
+
+  // Shows a page through the palette (6-bit values), with the pointer drawn
+  // on top when pointerShown. now: ShowPage asked for it and it must appear at
+  // once; otherwise the backend may skip it (at most once per refresh).
+  virtual void Present(const uint8_t* page, const uint8_t palette[256][3],
+                       bool pointerShown, int pointerX, int pointerY, bool now) = 0;
+
+  // Moves pending input into `input`. Every input operation of the kit calls
+  // it; with mayWait and nothing pending it waits a few milliseconds.
+  virtual void Pump(KitInput& input, bool mayWait) = 0;
+
+  virtual void WarpPointer(int x, int y) = 0;
+  virtual double Now() = 0;            // monotonic seconds
+  virtual void Beep() = 0;
+};
