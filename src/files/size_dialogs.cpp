@@ -1,0 +1,141 @@
+// Map Info box, Resize Map dialog and cell size dialog.
+#include "files/size_dialogs.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "dialogs/button_box.h"
+#include "dialogs/dos_helpers.h"
+#include "dialogs/edit_field.h"
+#include "geometry/hex_geometry.h"
+#include "tiles/tile_store.h"
+
+namespace {
+
+constexpr int kMaxMapCells = 10915;   // what the map file's 16-bit length can hold
+constexpr int kMinCellSize = 10, kMaxCellSize = 200;
+
+std::string SizeText(long w, long h) { return NumText(w) + " by" + NumText(h); }
+
+void OpenPanel(State& s) {
+  SetClip(0, 0, kScreenW, kScreenH);
+  MouseHide();
+  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  FillBox(300, 200, 600, 300, 0);
+  FillBox(302, 202, 598, 298, 3);
+}
+
+void ClosePanel(State& s) {
+  WaitButtonsUp();
+  DiscardKeys();
+  MouseHide();
+  RestoreRectFromXms(0, 0, s.ScreenXms);
+  MouseShow();
+}
+
+// Lets the user edit a number field of the given width; returns its value.
+int EditNumber(int value, int width, int x, int y) {
+  std::string text = NumberField(value, width);
+  int key = 0;
+  EditField(text, "0123456789", key, x, y);
+  int typed = Nearest(static_cast<float>(TextValue(text)));
+  DrawText(x, y, NumberField(typed, width), 4, 3);
+  return typed;
+}
+
+// Empty when the size can be stored, else the reason it cannot.
+std::string SizeRefusal(int w, int h) {
+  if (w < 1 || h < 1) return "A map needs at least 1 column and 1 row";
+  if (static_cast<long>(w) * h > kMaxMapCells) return "A map file holds at most 10915 cells";
+  return "";
+}
+
+void ResizeLayers(State& s, int w, int h) {
+  struct CellWords { int16_t terrain = 0, roads = 0, rivers = 0; };
+  std::vector<CellWords> copy(static_cast<size_t>(w) * static_cast<size_t>(h));
+  int keepW = MinOf(w, s.MapCellsX), keepH = MinOf(h, s.MapCellsY);
+  for (int r = 0; r < keepH; ++r)
+    for (int c = 0; c < keepW; ++c)
+      copy[static_cast<size_t>(r) * w + c] = {s.MapTerrain.At(c, r), s.MapRoads.At(c, r),
+                                              s.MapRivers.At(c, r)};
+  s.MapCellsX = w;
+  s.MapCellsY = h;
+  ComputeViewLimits(s, false);
+  s.MapTerrain.Resize(w, h);
+  s.MapRoads.Resize(w, h);
+  s.MapRivers.Resize(w, h);
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      const CellWords& cell = copy[static_cast<size_t>(r) * w + c];
+      s.MapTerrain.At(c, r) = cell.terrain == 0 ? 1 : cell.terrain;
+      s.MapRoads.At(c, r) = cell.roads;
+      s.MapRivers.At(c, r) = cell.rivers;
+    }
+}
+
+// Cuts every tile to w x h at the scratch point; bigger tiles get new blocks.
+void RecutTiles(State& s, int w, int h) {
+  bool grow = static_cast<long>(w) * h > static_cast<long>(s.CellW) * s.CellH;
+  for (int k = 1; k <= s.TileCount; ++k) {
+    RestoreRectFromXms(kTileScratchX, kTileScratchY, s.TileXms[k]);
+    if (grow) {
+      XmsFree(s.TileXms[k]);
+      s.TileXms[k] = XmsAlloc(static_cast<int32_t>(w) * h + 10);
+    }
+    SaveRectToXms(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1,
+                  s.TileXms[k]);
+  }
+}
+
+}  // namespace
+
+void MapInfoBox(State& s, const std::string& name) {
+  ButtonBox({"Current Path = " + CurrentDirectory(), "Map File Name = " + name,
+             "Map Size:       " + SizeText(s.MapCellsX, s.MapCellsY),
+             "Tile Size:      " + SizeText(s.CellW, s.CellH), ""},
+            {"  OK  "});
+}
+
+void MapSizeDialog(State& s) {
+  OpenPanel(s);
+  DrawText(320, 216, "Input Map Size in Cells", 4, 3);
+  DrawText(340, 248, "X Size:", 4, 3);
+  DrawText(340, 264, "Y Size", 4, 3);
+  DrawText(390, 264, NumberField(s.MapCellsY, 4), 4, 3);
+  int w = EditNumber(s.MapCellsX, 4, 390, 248);
+  DrawText(390, 264, "    ", 4, 3);
+  int h = EditNumber(s.MapCellsY, 4, 390, 264);
+
+  if (w != s.MapCellsX || h != s.MapCellsY) {
+    std::string refusal = SizeRefusal(w, h);
+    if (!refusal.empty()) {
+      ButtonBox({"Map size not changed", refusal, ""}, {"  OK  "});
+    } else if (ButtonBox({"Change Map Size from", SizeText(s.MapCellsX, s.MapCellsY),
+                          "TO " + SizeText(w, h), ""},
+                         {"PROCEED", "CANCEL "}) == 1) {
+      ResizeLayers(s, w, h);
+    }
+  }
+  ClosePanel(s);
+}
+
+void CellSizeDialog(State& s) {
+  OpenPanel(s);
+  DrawText(320, 216, "Input Cell Size in pixels", 4, 3);
+  DrawText(340, 248, "X pixels:", 4, 3);
+  DrawText(340, 264, "Y pixels", 4, 3);
+  DrawText(420, 264, NumberField(s.CellH, 3), 4, 3);
+  int w = EditNumber(s.CellW, 3, 420, 248);
+  int h = EditNumber(s.CellH, 3, 420, 264);
+  w = MaxOf(MinOf(w, kMaxCellSize), kMinCellSize);
+  h = MaxOf(MinOf(h, kMaxCellSize), kMinCellSize);
+
+  MouseHide();
+  RecutTiles(s, w, h);
+  s.CellW = w;
+  s.CellH = h;
+  ComputeViewLimits(s, false);
+  ClosePanel(s);
+}
