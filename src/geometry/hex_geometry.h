@@ -17,6 +17,8 @@ struct Cell {
 };
 
 bool UpDown(const State& s);   // any non-zero MapGrain is UP-DOWN
+// 0 or 1: parity of the staggered coordinate (column in UP-DOWN, row in ACROSS).
+int StaggerParity(const State& s, int column, int row);
 
 // Screen position of the top-left corner of the cell rectangle.
 Point CellToScreen(const State& s, int column, int row, int scrollX, int scrollY);

@@ -1,0 +1,28 @@
+// A 32 x 24 map of 50 x 50 cells with aHex 6, as a new blank map has.
+#pragma once
+
+#include "core/state.h"
+#include "geometry/hex_geometry.h"
+
+constexpr int kUpDown = -1, kAcross = 0;
+
+inline State BlankMapState(int grain, int cellW = 50, int cellH = 50) {
+  State s;
+  s.MapGrain = grain;
+  s.CellW = cellW;
+  s.CellH = cellH;
+  s.aHex = 6;
+  s.MapCellsX = 32;
+  s.MapCellsY = 24;
+  s.MapTerrain.Resize(32, 24);
+  s.MapRoads.Resize(32, 24);
+  s.MapRivers.Resize(32, 24);
+  s.MapTerrain.Fill(1);
+  s.CoordParams = {0, 0, 100, 0, 0, 1};
+  s.ShowNumbers = -1;
+  s.ShowHexsides = -1;
+  ComputeViewLimits(s, false);
+  return s;
+}
+
+inline const char* GrainName(int grain) { return grain ? "UP-DOWN" : "ACROSS"; }
