@@ -94,6 +94,9 @@ std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256]
 // palette. On an unreadable picture returns false with the message
 // ("Unknown type.", "Bit type not supported", or a short description).
 bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
+// The same for a picture already in memory; safe for any bytes.
+bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,
+                      std::string* error = nullptr);
 
 // --- mouse -----------------------------------------------------------------
 void MousePoll();

@@ -1,0 +1,183 @@
+// BMP pictures: the 8-bit export of a page and the import of a picture file.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/kit_files.h"
+#include "platform/kit_pixels.h"
+
+namespace {
+
+constexpr uint32_t kHeaderBytes = 14 + 40 + 256 * 4;  // 1,078
+constexpr uint32_t kPixelBytes = kScreenW * kScreenH;
+
+void SetError(std::string* error, const std::string& text) {
+  if (error) *error = text;
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+
+void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  Put16(b, at, v & 0xFFFF);
+  Put16(b, at + 2, v >> 16);
+}
+
+uint32_t Get16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
+
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
+  return Get16(b, at) | (Get16(b, at + 2) << 16);
+}
+
+// The 6-bit register value as an 8-bit colour component, as the picture
+// format has always stored it: 63 -> 255, 10 -> 41.
+uint8_t ScaleComponent(uint8_t v) {
+  float scaled = static_cast<float>(v) * 4.05f;  // single precision: 4.0500002
+  return static_cast<uint8_t>(std::min(255, static_cast<int>(std::nearbyint(scaled))));
+}
+
+// What the headers of a picture say, after checking them against its bytes.
+struct BmpLayout {
+  int64_t width = 0, height = 0;   // height > 0
+  bool topDown = false;
+  int bits = 0;
+  int64_t rowBytes = 0;            // padded to 4 bytes
+  size_t pixelsAt = 0;
+  size_t tableAt = 0;
+  int tableEntries = 0;
+  int tableEntryBytes = 4;
+};
+
+bool ReadLayout(const std::vector<uint8_t>& b, BmpLayout& l, std::string* error) {
+  const char* damaged = "Picture file damaged";
+  if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') {
+    SetError(error, "Unknown type.");
+    return false;
+  }
+  if (b.size() < 14 + 12) {
+    SetError(error, damaged);
+    return false;
+  }
+  uint32_t offset = Get32(b, 10);
+  uint32_t infoSize = Get32(b, 14);
+  uint32_t compression = 0;
+  if (infoSize == 12) {  // the old core header: 16-bit sizes, 3-byte colours
+    l.width = Get16(b, 18);
+    l.height = Get16(b, 20);
+    l.bits = static_cast<int>(Get16(b, 24));
+    l.tableEntryBytes = 3;
+  } else if (infoSize >= 40) {
+    if (b.size() < 14 + 40) {
+      SetError(error, damaged);
+      return false;
+    }
+    l.width = static_cast<int32_t>(Get32(b, 18));
+    l.height = static_cast<int32_t>(Get32(b, 22));
+    l.bits = static_cast<int>(Get16(b, 28));
+    compression = Get32(b, 30);
+    uint32_t used = Get32(b, 46);
+    if (l.bits <= 8 && used != 0) l.tableEntries = static_cast<int>(std::min<uint32_t>(used, 1u << l.bits));
+  } else {
+    SetError(error, "Unknown type.");
+    return false;
+  }
+  if (compression != 0) {
+    SetError(error, "Unknown type.");
+    return false;
+  }
+  if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 24) {
+    SetError(error, "Bit type not supported");
+    return false;
+  }
+  if (l.width <= 0 || l.height == 0) {
+    SetError(error, damaged);
+    return false;
+  }
+  l.topDown = l.height < 0;
+  if (l.topDown) l.height = -l.height;
+  l.rowBytes = (l.width * l.bits + 31) / 32 * 4;
+  l.tableAt = 14 + static_cast<size_t>(infoSize);
+  if (l.bits <= 8 && l.tableEntries == 0) l.tableEntries = 1 << l.bits;
+  if (l.bits == 24) l.tableEntries = 0;
+  uint64_t tableEnd = l.tableAt + static_cast<uint64_t>(l.tableEntries) * l.tableEntryBytes;
+  uint64_t pixelEnd = static_cast<uint64_t>(offset) + static_cast<uint64_t>(l.rowBytes) * l.height;
+  if (offset < l.tableAt || tableEnd > b.size() || pixelEnd > b.size()) {
+    SetError(error, damaged);
+    return false;
+  }
+  l.pixelsAt = offset;
+  return true;
+}
+
+// Palette index of pixel col of a stored row of 1, 4 or 8 bits per pixel.
+uint8_t IndexAt(const uint8_t* row, int bits, int64_t col) {
+  switch (bits) {
+    case 1: return (row[col / 8] >> (7 - col % 8)) & 1;
+    case 4: return col % 2 == 0 ? row[col / 2] >> 4 : row[col / 2] & 0x0F;
+    default: return row[col];
+  }
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]) {
+  std::vector<uint8_t> b(kHeaderBytes + kPixelBytes, 0);
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, kHeaderBytes + kPixelBytes);
+  Put32(b, 10, kHeaderBytes);
+  Put32(b, 14, 40);
+  Put32(b, 18, kScreenW);
+  Put32(b, 22, kScreenH);
+  Put16(b, 26, 1);
+  Put16(b, 28, 8);
+  Put32(b, 34, kPixelBytes);
+  for (int i = 0; i < 256; ++i) {
+    b[54 + 4 * i] = ScaleComponent(palette[i][2]);
+    b[54 + 4 * i + 1] = ScaleComponent(palette[i][1]);
+    b[54 + 4 * i + 2] = ScaleComponent(palette[i][0]);
+  }
+  for (int row = 0; row < kScreenH; ++row) {
+    std::memcpy(b.data() + kHeaderBytes + static_cast<size_t>(row) * kScreenW,
+                pixels + static_cast<size_t>(kScreenH - 1 - row) * kScreenW, kScreenW);
+  }
+  return b;
+}
+
+bool ExportBmp(const std::string& file, std::string* error) {
+  Kit& k = TheKit();
+  return WriteFileAtomic(file, EncodeBmp(k.pages[k.drawPage].data(), k.palette), error);
+}
+
+bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::string* error) {
+  BmpLayout l;
+  if (!ReadLayout(bytes, l, error)) return false;
+  // An 8-bit screen cannot show a true-colour picture.
+  if (l.bits == 24) return true;
+  Kit& k = TheKit();
+  int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
+  int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  int64_t endRow = std::min<int64_t>(l.height, kScreenH - static_cast<int64_t>(y));
+  std::vector<uint8_t> line;
+  for (int64_t r = firstRow; r < endRow && firstCol < endCol; ++r) {
+    int64_t stored = l.topDown ? r : l.height - 1 - r;
+    const uint8_t* row = bytes.data() + l.pixelsAt + stored * l.rowBytes;
+    line.clear();
+    for (int64_t c = firstCol; c < endCol; ++c) line.push_back(IndexAt(row, l.bits, c));
+    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
+             static_cast<int>(line.size()));
+  }
+  for (int i = 0; i < l.tableEntries; ++i) {
+    const uint8_t* c = bytes.data() + l.tableAt + static_cast<size_t>(i) * l.tableEntryBytes;
+    SetPaletteEntry(i, (c[2] & 248) / 4, (c[1] & 248) / 4, (c[0] & 248) / 4);
+  }
+  return true;
+}
+
+bool ImportImage(const std::string& file, int x, int y, std::string* error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadWholeFile(file, bytes, error)) return false;
+  return ImportImageBytes(bytes, x, y, error);
+}

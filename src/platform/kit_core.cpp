@@ -1,0 +1,112 @@
+// The kit's one object, start and stop, video pages and fatal errors.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/kit_backend.h"
+#include "platform/kit_internal.h"
+
+namespace {
+
+// The kit's one object; null while the kit is stopped.
+std::unique_ptr<Kit>& KitSlot() {
+  static std::unique_ptr<Kit> kit;
+  return kit;
+}
+
+void CheckPage(int page, const char* what) {
+  if (page != 0 && page != 1) {
+    KitFatal(std::string(what) + ": no video page " + std::to_string(page));
+  }
+}
+
+}  // namespace
+
+Kit& TheKit() {
+  std::unique_ptr<Kit>& kit = KitSlot();
+  if (!kit) KitFatal("graphics kit used before KitStart");
+  return *kit;
+}
+
+void KitStart(Backend* backend, bool noXms) {
+  auto kit = std::make_unique<Kit>();
+  kit->backend = backend;
+  kit->noXms = noXms;
+  for (std::vector<uint8_t>& page : kit->pages) page.assign(kScreenW * kScreenH, 0);
+  kit->xms.resize(1);  // handle 0 is never a block
+  KitSlot() = std::move(kit);
+}
+
+void KitStop() {
+  std::unique_ptr<Kit>& kit = KitSlot();
+  if (kit && kit->videoOpen && kit->backend) kit->backend->Close();
+  kit.reset();
+}
+
+void KitFatal(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "orbelin-atlas: fatal: %s\n", message.c_str());
+  std::fflush(stderr);
+  std::exit(3);
+}
+
+bool SetVideoMode(int bitsPerPixel) {
+  Kit& k = TheKit();
+  if (bitsPerPixel != 8) {
+    std::printf("VESA: Mode not found\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "orbelin-atlas: only the 8 bits per pixel mode exists, not %d\n",
+                 bitsPerPixel);
+    return false;
+  }
+  std::string error;
+  if (!k.backend || !k.backend->Open(error)) {
+    if (!k.backend) error = "no display backend";
+    std::printf("VESA not supported\n");
+    std::fflush(stdout);
+    std::fprintf(stderr, "orbelin-atlas: cannot open the screen: %s\n", error.c_str());
+    return false;
+  }
+  k.videoOpen = true;
+  k.shownDirty = true;
+  return true;
+}
+
+void RestoreTextMode() {
+  Kit& k = TheKit();
+  if (k.videoOpen && k.backend) k.backend->Close();
+  k.videoOpen = false;
+}
+
+void SetActivePage(int page) {
+  CheckPage(page, "SetActivePage");
+  TheKit().drawPage = page;
+}
+
+void ShowPage(int page) {
+  CheckPage(page, "ShowPage");
+  Kit& k = TheKit();
+  k.shownPage = page;
+  // Nothing to show on before the screen is open; the next present catches up.
+  if (!k.videoOpen || !k.backend) {
+    k.shownDirty = true;
+    return;
+  }
+  k.backend->Present(k.pages[page].data(), k.palette, k.pointerShown, k.mouseX, k.mouseY,
+                     true);
+  k.shownDirty = false;
+}
+
+int ActiveDrawPage() { return TheKit().drawPage; }
+
+int ShownPage() { return TheKit().shownPage; }
+
+const uint8_t* PagePixels(int page) {
+  CheckPage(page, "PagePixels");
+  return TheKit().pages[page].data();
+}
+
+void KitPalette(uint8_t out[256][3]) {
+  std::memcpy(out, TheKit().palette, sizeof(TheKit().palette));
+}

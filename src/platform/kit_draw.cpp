@@ -1,0 +1,90 @@
+// Clip rectangle, boxes, lines and single pixels on the drawing page.
+#include <cstdlib>
+#include <utility>
+
+#include "platform/kit_pixels.h"
+
+namespace {
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+uint8_t Colour(int colour) { return static_cast<uint8_t>(colour & 0xFF); }
+
+// Fills the rectangle with inclusive, already ordered corners, clipped.
+void FillClipped(Kit& k, int x1, int y1, int x2, int y2, uint8_t colour) {
+  int left = std::max(x1, k.clipX1);
+  int right = std::min(x2 + 1, k.clipX2);
+  int top = std::max(y1, k.clipY1);
+  int bottom = std::min(y2 + 1, k.clipY2);
+  for (int y = top; y < bottom; ++y) FillSpan(k, left, y, right - left, colour);
+}
+
+}  // namespace
+
+void SetClip(int x1, int y1, int x2, int y2) {
+  Kit& k = TheKit();
+  k.clipX1 = Clamp(x1, 0, kScreenW);
+  k.clipY1 = Clamp(y1, 0, kScreenH);
+  k.clipX2 = Clamp(x2, 0, kScreenW);
+  k.clipY2 = Clamp(y2, 0, kScreenH);
+}
+
+void ClearClipArea(int colour) {
+  Kit& k = TheKit();
+  FillClipped(k, k.clipX1, k.clipY1, k.clipX2 - 1, k.clipY2 - 1, Colour(colour));
+}
+
+void FillBox(int x1, int y1, int x2, int y2, int colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  FillClipped(TheKit(), x1, y1, x2, y2, Colour(colour));
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, int colour) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  Kit& k = TheKit();
+  uint8_t c = Colour(colour);
+  FillClipped(k, x1, y1, x2, y1, c);
+  FillClipped(k, x1, y2, x2, y2, c);
+  FillClipped(k, x1, y1, x1, y2, c);
+  FillClipped(k, x2, y1, x2, y2, c);
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
+  Kit& k = TheKit();
+  uint8_t c = Colour(colour);
+  unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
+  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1, y = y1;
+  // The pattern runs along the line, clipped pixels included, so a clipped
+  // dashed line keeps its phase.
+  for (int step = 0;; ++step) {
+    if ((mask >> (15 - (step & 15))) & 1u) {
+      if (InClip(k, x, y)) PutPixel(k, x, y, c);
+    }
+    if (x == x2 && y == y2) break;
+    int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+void SetPixel(int x, int y, int colour) {
+  Kit& k = TheKit();
+  if (InClip(k, x, y)) PutPixel(k, x, y, Colour(colour));
+}
+
+int GetPixel(int x, int y) {
+  Kit& k = TheKit();
+  if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return -1;
+  return DrawRow(k, y)[x];
+}

@@ -1,0 +1,68 @@
+// Image arrays: a screen rectangle as 16-bit words, two pixels a word.
+#include <utility>
+
+#include "platform/kit_pixels.h"
+
+namespace {
+
+// Words an image of w x h pixels needs, the two size words included.
+size_t ImageWords(int64_t w, int64_t h) {
+  return 2 + static_cast<size_t>((w * h + 1) / 2);
+}
+
+uint8_t ImageByte(const std::vector<int16_t>& image, int64_t i) {
+  uint16_t word = static_cast<uint16_t>(image[2 + static_cast<size_t>(i / 2)]);
+  return static_cast<uint8_t>(i % 2 == 0 ? word & 0xFF : word >> 8);
+}
+
+void SetImageByte(std::vector<int16_t>& image, int64_t i, uint8_t value) {
+  int16_t& slot = image[2 + static_cast<size_t>(i / 2)];
+  uint16_t word = static_cast<uint16_t>(slot);
+  word = i % 2 == 0 ? static_cast<uint16_t>((word & 0xFF00) | value)
+                    : static_cast<uint16_t>((word & 0x00FF) | (value << 8));
+  slot = static_cast<int16_t>(word);
+}
+
+}  // namespace
+
+void GetImage(int x1, int y1, int x2, int y2, std::vector<int16_t>& image) {
+  Kit& k = TheKit();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  int left = std::max(x1, 0), right = std::min(x2, kScreenW - 1);
+  int top = std::max(y1, 0), bottom = std::min(y2, kScreenH - 1);
+  int w = std::max(right - left + 1, 0);
+  int h = std::max(bottom - top + 1, 0);
+  if (w == 0 || h == 0) w = h = 0;
+  size_t words = ImageWords(w, h);
+  if (image.size() < words) image.resize(words, 0);
+  image[0] = static_cast<int16_t>(w - 1);
+  image[1] = static_cast<int16_t>(h - 1);
+  int64_t i = 0;
+  for (int y = top; y < top + h; ++y) {
+    const uint8_t* row = DrawRow(k, y);
+    for (int x = left; x < left + w; ++x) SetImageByte(image, i++, row[x]);
+  }
+}
+
+void PutImage(int x, int y, const std::vector<int16_t>& image) {
+  Kit& k = TheKit();
+  if (image.size() < 2) KitFatal("PutImage: image array without its size words");
+  int w = image[0] + 1;
+  int h = image[1] + 1;
+  if (w <= 0 || h <= 0) return;
+  if (image.size() < ImageWords(w, h)) {
+    KitFatal("PutImage: image array of " + std::to_string(image.size()) +
+             " words is too short for " + std::to_string(w) + " x " + std::to_string(h) +
+             " pixels");
+  }
+  for (int row = 0; row < h; ++row) {
+    int py = y + row;
+    if (py < k.clipY1 || py >= k.clipY2) continue;
+    for (int col = 0; col < w; ++col) {
+      int px = x + col;
+      if (px < k.clipX1 || px >= k.clipX2) continue;
+      PutPixel(k, px, py, ImageByte(image, static_cast<int64_t>(row) * w + col));
+    }
+  }
+}

@@ -1,0 +1,41 @@
+// Pixel writers shared by the kit's drawing files. Each one compares before it
+// writes, so redrawing what is already there does not ask for a present.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/kit_internal.h"
+
+inline uint8_t* DrawRow(Kit& k, int y) {
+  return k.pages[k.drawPage].data() + static_cast<size_t>(y) * kScreenW;
+}
+
+inline bool InClip(const Kit& k, int x, int y) {
+  return x >= k.clipX1 && x < k.clipX2 && y >= k.clipY1 && y < k.clipY2;
+}
+
+// x, y and n already clipped.
+inline void FillSpan(Kit& k, int x, int y, int n, uint8_t colour) {
+  if (n <= 0) return;
+  uint8_t* p = DrawRow(k, y) + x;
+  if (std::all_of(p, p + n, [colour](uint8_t b) { return b == colour; })) return;
+  std::memset(p, colour, static_cast<size_t>(n));
+  MarkDirty(k, k.drawPage);
+}
+
+inline void CopySpan(Kit& k, int x, int y, const uint8_t* src, int n) {
+  if (n <= 0) return;
+  uint8_t* p = DrawRow(k, y) + x;
+  if (std::memcmp(p, src, static_cast<size_t>(n)) == 0) return;
+  std::memcpy(p, src, static_cast<size_t>(n));
+  MarkDirty(k, k.drawPage);
+}
+
+// x, y already clipped.
+inline void PutPixel(Kit& k, int x, int y, uint8_t colour) {
+  uint8_t& p = DrawRow(k, y)[x];
+  if (p == colour) return;
+  p = colour;
+  MarkDirty(k, k.drawPage);
+}
