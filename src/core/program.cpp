@@ -1,0 +1,68 @@
+#include "core/program.h"
+
+#include <cstdio>
+
+#include "core/main_loop.h"
+#include "core/menus.h"
+#include "core/state.h"
+#include "core/status_panel.h"
+#include "files/map_data.h"
+#include "files/map_name.h"
+#include "files/tile_sheet.h"
+#include "geometry/map_view.h"
+#include "platform/kit.h"
+#include "tiles/startup_palette.h"
+#include "tiles/tile_store.h"
+
+namespace {
+
+// A key ends the pause early but stays for the program to read.
+void StartupPause() {
+  double t0 = ClockSeconds();
+  while (!KeyWaiting() && ClockSeconds() - t0 < 1.0) MousePoll();
+}
+
+void DrawScreenFrame(State& s) {
+  ClearClipArea(0);
+  DrawText(0, 580, "To Scroll use Arrow Keys, PgUp, PgDn, Home, End, Tab, Shft+tab. ESC=Quit", 4, 0);
+  DrawMenuTitles(s);
+  MouseShow();
+  MouseSetPos(395, 320);
+  DrawMapView(s, kWholeView, kWholeView, 0, 0);
+}
+
+void ShutDown(State& s) {
+  CheckUnsavedChanges(s, s.TilesFileName);
+  MouseHide();
+  XmsFree(s.ScreenXms);
+  s.ScreenXms = 0;
+  FreeTileBlocks(s);
+  RestoreTextMode();
+}
+
+}  // namespace
+
+int RunProgram() {
+  State s;
+  if (!XmsPresent()) {
+    std::printf("NO XMS\n");
+    std::fflush(stdout);
+    return 1;
+  }
+  if (!SetVideoMode(8)) return 1;
+  s.ScreenXms = XmsAlloc(480000);
+  StartupPause();
+  s.TileMax = kMaxTiles;
+  s.TilesFileName = ReadDefaultsFile();
+  SetStartupPalette();
+  LoadMapData(s, s.TilesFileName);
+  LoadTileSheet(s, s.TilesFileName);
+  BuildMenus(s);
+  DrawScreenFrame(s);
+  ShowModeCaption(s);
+  UpdateStatusPanel(s);
+  ShowCredits();
+  MainLoop(s);
+  ShutDown(s);
+  return 0;
+}
