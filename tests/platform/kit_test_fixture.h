@@ -1,0 +1,68 @@
+// A kit started on a backend that shows nothing, for the kit's own tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/kit.h"
+#include "platform/kit_backend.h"
+
+class NullBackend : public Backend {
+ public:
+  bool Open(std::string&) override { return true; }
+  void Close() override {}
+  void Present(const uint8_t* page, const uint8_t[256][3], bool, int, int, bool now) override {
+    ++presents;
+    lastPage = page;
+    lastNow = now;
+  }
+  void Pump(KitInput&, bool) override {}
+  void WarpPointer(int, int) override {}
+  double Now() override { return ++ticks / 1000.0; }
+  void Beep() override {}
+
+  int presents = 0;
+  const uint8_t* lastPage = nullptr;
+  bool lastNow = false;
+  int ticks = 0;
+};
+
+class KitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { KitStart(&backend, false); }
+  void TearDown() override { KitStop(); }
+
+  // A fresh empty folder for file tests, removed afterwards.
+  std::string TempDir() {
+    if (dir_.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
+      std::vector<char> buf(tmpl.begin(), tmpl.end());
+      buf.push_back('\0');
+      dir_ = mkdtemp(buf.data());
+    }
+    return dir_;
+  }
+
+  ~KitTest() override {
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+
+  NullBackend backend;
+
+ private:
+  std::string dir_;
+};
+
+inline int Px(int x, int y) { return GetPixel(x, y); }
+
+// Number of pixels of the drawing page holding colour.
+inline int CountColour(int colour) {
+  const uint8_t* p = PagePixels(ActiveDrawPage());
+  int n = 0;
+  for (int i = 0; i < kScreenW * kScreenH; ++i) n += p[i] == colour;
+  return n;
+}

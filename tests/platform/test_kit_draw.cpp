@@ -1,0 +1,288 @@
+// Clipping, boxes, lines, pixels, text, pages and the change tracking under them.
+#include <algorithm>
+#include <cstring>
+
+#include "kit_test_fixture.h"
+#include "platform/kit_font.h"
+#include "platform/kit_internal.h"
+
+namespace {
+
+using KitDraw = KitTest;
+
+TEST_F(KitDraw, ClipUpperBoundsAreExclusive) {
+  SetClip(10, 20, 30, 40);
+  ClearClipArea(5);
+  EXPECT_EQ(CountColour(5), 20 * 20);
+  EXPECT_EQ(Px(10, 20), 5);
+  EXPECT_EQ(Px(29, 39), 5);
+  EXPECT_EQ(Px(30, 39), 0);
+  EXPECT_EQ(Px(29, 40), 0);
+  EXPECT_EQ(Px(9, 20), 0);
+  EXPECT_EQ(Px(10, 19), 0);
+
+  // Every drawing call honours it.
+  FillBox(0, 0, 799, 599, 6);
+  DrawLine(0, 30, 799, 30, 7, -1);
+  SetPixel(30, 30, 8);
+  DrawText(0, 20, "WWWWWWWW", 9, 9);
+  EXPECT_EQ(CountColour(5) + CountColour(6) + CountColour(7) + CountColour(9), 400);
+  EXPECT_EQ(Px(30, 30), 0);
+}
+
+TEST_F(KitDraw, ClipIsIntersectedWithTheScreen) {
+  SetClip(-50, -50, 5000, 5000);
+  FillBox(-100, -100, 10000, 10000, 3);
+  EXPECT_EQ(CountColour(3), kScreenW * kScreenH);
+  SetClip(0, 0, 800, 600);
+  DrawLine(-20, 300, 820, 300, 4, -1);
+  EXPECT_EQ(CountColour(4), 800);
+  EXPECT_EQ(GetPixel(-1, 0), -1);
+  EXPECT_EQ(GetPixel(800, 0), -1);
+  EXPECT_EQ(GetPixel(0, 600), -1);
+  EXPECT_EQ(GetPixel(799, 599), 3);
+
+  SetClip(30, 30, 10, 10);  // reversed: nothing can be drawn
+  ClearClipArea(9);
+  FillBox(0, 0, 799, 599, 9);
+  EXPECT_EQ(CountColour(9), 0);
+}
+
+TEST_F(KitDraw, BoxesIncludeBothCornersInAnyOrder) {
+  struct Corners { int x1, y1, x2, y2; };
+  for (Corners c : {Corners{5, 7, 8, 10}, Corners{8, 10, 5, 7}, Corners{8, 7, 5, 10},
+                    Corners{5, 10, 8, 7}}) {
+    SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2);
+    ClearClipArea(0);
+    FillBox(c.x1, c.y1, c.x2, c.y2, 2);
+    EXPECT_EQ(CountColour(2), 4 * 4);
+    EXPECT_EQ(Px(5, 7), 2);
+    EXPECT_EQ(Px(8, 10), 2);
+
+    ClearClipArea(0);
+    DrawBox(c.x1, c.y1, c.x2, c.y2, 3);
+    EXPECT_EQ(CountColour(3), 12);  // the 4 x 4 ring
+    EXPECT_EQ(Px(5, 7), 3);
+    EXPECT_EQ(Px(8, 10), 3);
+    EXPECT_EQ(Px(5, 10), 3);
+    EXPECT_EQ(Px(6, 8), 0);
+    EXPECT_EQ(Px(7, 9), 0);
+  }
+  ClearClipArea(0);
+  DrawBox(4, 4, 4, 4, 1);  // one pixel
+  EXPECT_EQ(CountColour(1), 1);
+}
+
+TEST_F(KitDraw, LinesReachBothEndsInEveryDirection) {
+  struct Line { int x1, y1, x2, y2; };
+  for (Line l : {Line{10, 10, 40, 10}, Line{40, 10, 10, 10}, Line{10, 10, 10, 40},
+                 Line{10, 40, 10, 10}, Line{10, 10, 40, 22}, Line{40, 22, 10, 10},
+                 Line{10, 10, 22, 40}, Line{22, 40, 10, 10}, Line{10, 40, 40, 10},
+                 Line{10, 10, 40, 40}, Line{7, 7, 7, 7}}) {
+    SCOPED_TRACE(testing::Message() << l.x1 << "," << l.y1 << " - " << l.x2 << "," << l.y2);
+    ClearClipArea(0);
+    DrawLine(l.x1, l.y1, l.x2, l.y2, 6, -1);
+    EXPECT_EQ(Px(l.x1, l.y1), 6);
+    EXPECT_EQ(Px(l.x2, l.y2), 6);
+    // One pixel for each step along the longer axis: no gaps, no doubles.
+    int steps = std::max(std::abs(l.x2 - l.x1), std::abs(l.y2 - l.y1));
+    EXPECT_EQ(CountColour(6), steps + 1);
+    bool steep = std::abs(l.y2 - l.y1) > std::abs(l.x2 - l.x1);
+    for (int i = 0; i <= steps; ++i) {
+      int along = (steep ? std::min(l.y1, l.y2) : std::min(l.x1, l.x2)) + i;
+      int hits = 0;
+      for (int j = 0; j < 60; ++j) hits += (steep ? Px(j, along) : Px(along, j)) == 6;
+      EXPECT_EQ(hits, 1) << "at " << along;
+    }
+  }
+}
+
+// The pixels of a 32-pixel line from x = x1 towards x2 as a string of 0/1,
+// in drawing order.
+std::string PatternRun(int x1, int x2, int pattern) {
+  ClearClipArea(0);
+  DrawLine(x1, 50, x2, 50, 1, pattern);
+  std::string s;
+  int dir = x1 <= x2 ? 1 : -1;
+  for (int x = x1;; x += dir) {
+    s += Px(x, 50) == 1 ? '1' : '0';
+    if (x == x2) break;
+  }
+  return s;
+}
+
+TEST_F(KitDraw, LinePatternStartsAtTheFirstPixelWithBit15) {
+  struct Case { int pattern; const char* pixels; };
+  for (Case c : {Case{0xF0F0, "11110000111100001111000011110000"},
+                 Case{static_cast<int16_t>(0xF0F0), "11110000111100001111000011110000"},
+                 Case{0x8000, "10000000000000001000000000000000"},
+                 Case{0x0001, "00000000000000010000000000000001"},
+                 Case{0xCCCC, "11001100110011001100110011001100"},
+                 Case{-1, "11111111111111111111111111111111"},
+                 Case{0xFFFF, "11111111111111111111111111111111"},
+                 Case{0, "00000000000000000000000000000000"}}) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.pattern);
+    EXPECT_EQ(PatternRun(100, 131, c.pattern), c.pixels);
+    EXPECT_EQ(PatternRun(131, 100, c.pattern), c.pixels);  // from the first end point
+  }
+}
+
+TEST_F(KitDraw, ClippedPatternLineKeepsItsPhase) {
+  SetClip(104, 0, 800, 600);
+  DrawLine(100, 50, 115, 50, 1, 0xF0F0);
+  std::string s;
+  for (int x = 100; x <= 115; ++x) s += Px(x, 50) == 1 ? '1' : '0';
+  EXPECT_EQ(s, "0000000011110000");
+}
+
+TEST_F(KitDraw, SetPixelIsClippedAndColoursKeepTheirLowByte) {
+  SetClip(0, 0, 10, 10);
+  SetPixel(9, 9, 300);
+  SetPixel(10, 9, 7);
+  SetPixel(-1, 0, 7);
+  EXPECT_EQ(Px(9, 9), 300 & 0xFF);
+  EXPECT_EQ(Px(10, 9), 0);
+  EXPECT_EQ(CountColour(7), 0);
+}
+
+TEST_F(KitDraw, TextDrawsGlyphCellsWithTransparentColours) {
+  FillBox(0, 0, 100, 40, 9);
+  DrawText(8, 4, "AB", 4, -1);  // background left as it was
+  int glyphPixels = 0;
+  for (int ch = 0; ch < 2; ++ch) {
+    const uint8_t* glyph = kFontGlyphs[static_cast<unsigned char>("AB"[ch])];
+    for (int row = 0; row < 16; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        bool on = (glyph[row] >> (7 - col)) & 1;
+        glyphPixels += on;
+        EXPECT_EQ(Px(8 + 8 * ch + col, 4 + row), on ? 4 : 9);
+      }
+    }
+  }
+  EXPECT_GT(glyphPixels, 20);
+  EXPECT_EQ(CountColour(4), glyphPixels);
+
+  DrawText(8, 4, "AB", -1, 2);  // glyph pixels left, the rest of the cells filled
+  EXPECT_EQ(CountColour(4), glyphPixels);
+  EXPECT_EQ(CountColour(2), 2 * 8 * 16 - glyphPixels);
+  EXPECT_EQ(Px(7, 4), 9);
+  EXPECT_EQ(Px(24, 4), 9);
+  EXPECT_EQ(Px(8, 20), 9);
+
+  DrawText(8, 4, "AB", -1, -1);
+  EXPECT_EQ(CountColour(2), 2 * 8 * 16 - glyphPixels);
+
+  // Cells past the screen edge are cut, not wrapped.
+  ClearClipArea(0);
+  DrawText(796, 590, "AAAA", 1, 1);
+  EXPECT_EQ(CountColour(1), 4 * 10);
+}
+
+TEST_F(KitDraw, FontHasGlyphsForPrintableLatin1AndBlankControls) {
+  auto blank = [](int code) {
+    return std::all_of(kFontGlyphs[code], kFontGlyphs[code] + 16, [](uint8_t b) { return b == 0; });
+  };
+  for (int code = 0; code < 256; ++code) {
+    bool printable = (code > 32 && code < 127) || code > 160;
+    EXPECT_EQ(blank(code), !printable) << "code " << code;
+  }
+  // Different letters must not share a glyph (a table looked up by the
+  // wrong index would).
+  EXPECT_NE(std::memcmp(kFontGlyphs['A'], kFontGlyphs['B'], 16), 0);
+  EXPECT_NE(std::memcmp(kFontGlyphs['e'], kFontGlyphs[0xE9], 16), 0);
+}
+
+TEST_F(KitDraw, OnlyRealChangesOfTheShownPageAskForAPresent) {
+  Kit& k = TheKit();
+  FillBox(0, 0, 99, 99, 5);
+  EXPECT_TRUE(k.shownDirty);
+  k.shownDirty = false;
+  FillBox(0, 0, 99, 99, 5);
+  DrawLine(0, 0, 99, 99, 5, -1);
+  SetPixel(3, 3, 5);
+  DrawText(0, 0, "A", 5, 5);
+  EXPECT_FALSE(k.shownDirty);
+
+  SetActivePage(1);  // the hidden page
+  FillBox(0, 0, 99, 99, 6);
+  EXPECT_FALSE(k.shownDirty);
+
+  SetActivePage(0);
+  SetPixel(200, 200, 1);
+  EXPECT_TRUE(k.shownDirty);
+  k.shownDirty = false;
+  SetPaletteEntry(1, 10, 20, 30);
+  EXPECT_TRUE(k.shownDirty);
+  k.shownDirty = false;
+  SetPaletteEntry(1, 10, 20, 30);
+  EXPECT_FALSE(k.shownDirty);
+}
+
+TEST_F(KitDraw, PagesAreSeparateAndShowPagePresentsAtOnce) {
+  ASSERT_TRUE(SetVideoMode(8));
+  SetActivePage(1);
+  FillBox(0, 0, 9, 9, 7);
+  EXPECT_EQ(ActiveDrawPage(), 1);
+  EXPECT_EQ(PagePixels(0)[0], 0);
+  EXPECT_EQ(PagePixels(1)[0], 7);
+
+  int before = backend.presents;
+  ShowPage(1);
+  EXPECT_EQ(ShownPage(), 1);
+  EXPECT_EQ(backend.presents, before + 1);
+  EXPECT_TRUE(backend.lastNow);
+  EXPECT_EQ(backend.lastPage, PagePixels(1));
+  EXPECT_FALSE(TheKit().shownDirty);
+  RestoreTextMode();
+}
+
+TEST(KitStartStop, UseBeforeStartAndBadPagesAreFatal) {
+  EXPECT_EXIT(GetPixel(0, 0), testing::ExitedWithCode(3), "orbelin-atlas: fatal: .*KitStart");
+  NullBackend backend;
+  KitStart(&backend, false);
+  EXPECT_EXIT(SetActivePage(2), testing::ExitedWithCode(3), "no video page 2");
+  EXPECT_EXIT(ShowPage(-1), testing::ExitedWithCode(3), "no video page -1");
+  KitStop();
+}
+
+TEST(KitStartStop, StartGivesBlackPagesAndPaletteAndTheWholeScreenClip) {
+  NullBackend backend;
+  KitStart(&backend, false);
+  FillBox(0, 0, 799, 599, 5);
+  SetPaletteEntry(5, 1, 2, 3);
+  SetClip(1, 1, 2, 2);
+  KitStop();
+  KitStart(&backend, false);
+  EXPECT_EQ(CountColour(0), kScreenW * kScreenH);
+  uint8_t pal[256][3];
+  KitPalette(pal);
+  EXPECT_EQ(pal[5][0] + pal[5][1] + pal[5][2], 0);
+  FillBox(0, 0, 799, 599, 4);
+  EXPECT_EQ(CountColour(4), kScreenW * kScreenH);
+  EXPECT_FALSE(TheKit().pointerShown);
+  EXPECT_EQ(XmsBlocksInUse(), 0);
+  KitStop();
+}
+
+class FailingBackend : public NullBackend {
+ public:
+  bool Open(std::string& error) override {
+    error = "no display here";
+    return false;
+  }
+};
+
+TEST(KitStartStop, VideoModeFailureIsReportedInTextMode) {
+  FailingBackend backend;
+  KitStart(&backend, false);
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SetVideoMode(8));
+  std::string out = testing::internal::GetCapturedStdout();
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out, "VESA not supported\n");
+  EXPECT_NE(err.find("no display here"), std::string::npos);
+  KitStop();
+}
+
+}  // namespace
