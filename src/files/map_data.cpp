@@ -51,7 +51,7 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   w[2] = Wrap16(s.MapCellsY);
   w[3] = Wrap16(s.CellW);
   w[4] = Wrap16(s.CellH);
-  for (int i = 1; i <= 5; ++i) w[static_cast<size_t>(4 + i)] = s.CoordParams[static_cast<size_t>(i)];
+  for (size_t i = 1; i <= 5; ++i) w[4 + i] = s.CoordParams[i];
   w[10] = Wrap16(s.ShowNumbers);
   w[11] = Wrap16(s.ShowDots);
   w[12] = Wrap16(s.ShowHexsides);
@@ -152,7 +152,7 @@ void LoadMapData(State& s, const std::string& name) {
   s.MapCellsY = OrDefault(w[2], 20);
   s.CellW = OrDefault(w[3], 50);
   s.CellH = OrDefault(w[4], 50);
-  for (int i = 1; i <= 5; ++i) s.CoordParams[static_cast<size_t>(i)] = w[static_cast<size_t>(4 + i)];
+  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
   if (s.CoordParams[1] == 0) s.CoordParams[1] = 100;
   if (s.CoordParams[5] == 0) s.CoordParams[5] = 100;
   s.ShowNumbers = w[10];

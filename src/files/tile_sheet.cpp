@@ -1,0 +1,131 @@
+// The tile sheet: every tile image side by side on one 800 x 600 picture.
+#include "files/tile_sheet.h"
+
+#include "core/names.h"
+#include "core/numbers.h"
+#include "dialogs/button_box.h"
+#include "dialogs/dos_helpers.h"
+#include "platform/kit.h"
+#include "tiles/tile_store.h"
+
+namespace {
+
+struct SheetGrid {
+  int columns = 0, rows = 0, slots = 0;
+};
+
+SheetGrid GridOf(const State& s) {
+  SheetGrid g;
+  g.columns = kScreenW / s.CellW;
+  g.rows = kScreenH / s.CellH;
+  g.slots = g.columns * g.rows;
+  return g;
+}
+
+int SlotX(const State& s, const SheetGrid& g, int k) { return (k - 1) % g.columns * s.CellW; }
+int SlotY(const State& s, const SheetGrid& g, int k) { return (k - 1) / g.columns * s.CellH; }
+
+void CaptureTile(const State& s, int x, int y, int k) {
+  SaveRectToXms(x, y, x + s.CellW - 1, y + s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
+}
+
+void CutSlots(const State& s, const SheetGrid& g) {
+  int last = MinOf(g.slots, s.TileCount);
+  for (int k = 1; k <= last; ++k) CaptureTile(s, SlotX(s, g, k), SlotY(s, g, k), k);
+}
+
+// Plain colour squares; the picture also gets the colour-3 outlines, drawn
+// after each capture so the tiles themselves stay plain.
+void GenerateSheet(const State& s, const SheetGrid& g) {
+  ClearClipArea(0);
+  for (int k = 1; k <= g.slots; ++k) {
+    int x = SlotX(s, g, k), y = SlotY(s, g, k);
+    FillBox(x, y, x + s.CellW - 1, y + s.CellH - 1, k);
+    if (k <= s.TileCount) CaptureTile(s, x, y, k);
+    DrawBox(x, y, x + s.CellW, y + s.CellH, 3);
+  }
+}
+
+// Tiles the sheet has no slot for still need a picture: every reader draws
+// tiles 1..TileCount.
+void BlankExtraTiles(const State& s, const SheetGrid& g) {
+  if (s.TileCount <= g.slots) return;
+  FillBox(0, 0, s.CellW - 1, s.CellH - 1, 0);
+  for (int k = g.slots + 1; k <= s.TileCount; ++k) CaptureTile(s, 0, 0, k);
+}
+
+void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
+                const std::string& last) {
+  ButtonBox({first, CurrentDirectory() + "/" + file, why, last}, {"  OK  "});
+}
+
+}  // namespace
+
+void LoadTileSheet(State& s, const std::string& name) {
+  if (s.TileCount == 0) s.TileCount = 2;
+  s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
+  FreeTileBlocks(s);
+  AllocTileBlocks(s, s.TileCount);
+  SheetGrid g = GridOf(s);
+  s.TileMax = MinOf(g.slots, kMaxTiles);
+
+  SetClip(0, 0, kScreenW, kScreenH);
+  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+
+  std::string bmp = MapFileName(name, ".bmp");
+  std::string readError, writeError;
+  if (FileExists(bmp)) {
+    if (ImportImage(bmp, 0, 0, &readError)) {
+      CutSlots(s, g);
+    } else {
+      // The damaged sheet stays on disk untouched until the user saves.
+      GenerateSheet(s, g);
+      if (readError.empty()) readError = "unreadable picture";
+    }
+  } else {
+    GenerateSheet(s, g);
+    if (!ExportBmp(bmp, &writeError) && writeError.empty()) writeError = "write failed";
+  }
+  BlankExtraTiles(s, g);
+
+  std::string pal = MapFileName(name, ".pal");
+  std::string palError;
+  if (FileExists(pal) && !LoadPaletteText(pal, &palError) && palError.empty()) {
+    palError = "unreadable palette";
+  }
+
+  RestoreRectFromXms(0, 0, s.ScreenXms);
+
+  if (!readError.empty()) {
+    ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
+  }
+  if (!writeError.empty()) ProblemBox("Tile sheet not written", bmp, writeError, "");
+  if (!palError.empty()) {
+    ProblemBox("Palette file could not be read", pal, palError, "Colours left unchanged");
+  }
+}
+
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  SetClip(0, 0, kScreenW, kScreenH);
+  MouseHide();
+  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  s.ActivePage = 1 - s.ActivePage;
+  SetActivePage(s.ActivePage);
+
+  SheetGrid g = GridOf(s);
+  ClearClipArea(0);
+  for (int r = 0; r < g.rows; ++r) DrawLine(0, r * s.CellH, kScreenW, r * s.CellH, 3, -1);
+  for (int c = 0; c < g.columns; ++c) DrawLine(c * s.CellW, 0, c * s.CellW, kScreenH, 3, -1);
+  // Tiles beyond the slot count have no place on the sheet.
+  int last = MinOf(count, g.slots);
+  for (int k = 1; k <= last; ++k) {
+    if (TileForCell(s, k) == 0) continue;
+    RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
+  }
+  bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
+
+  RestoreRectFromXms(0, 0, s.ScreenXms);
+  ShowPage(s.ActivePage);
+  MouseShow();
+  return written;
+}

@@ -1,0 +1,170 @@
+// The tile selector: a modal box of every tile; a right click edits the tile.
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/numbers.h"
+#include "dialogs/dos_helpers.h"
+#include "platform/kit.h"
+#include "tiles/tile_editor.h"
+#include "tiles/tile_store.h"
+
+namespace {
+
+constexpr int kKeyPgUp = 1073, kKeyPgDn = 1081;
+constexpr int kPageBarH = 20;        // extra height of a paged box
+constexpr int kMinPagedW = 190;      // room for " < ", "Page 50 of 50", " > "
+constexpr int kButtonW = 24;
+
+struct Layout {
+  int rows = 1, cols = 1;            // slots on one page
+  int pages = 1;
+  int W = 0, H = 0, left = 0, top = 0;
+  int gridLeft = 0;                  // the grid is centred in a widened box
+  int PerPage() const { return rows * cols; }
+  bool Paged() const { return pages > 1; }
+};
+
+int GridW(const State& s, int cols) { return (s.CellW + 10) * cols + 10; }
+int GridH(const State& s, int rows) { return (s.CellH + 10) * rows + 25; }
+bool Fits(const State& s, int rows, int cols) {
+  return GridW(s, cols) <= kScreenW && GridH(s, rows) <= kScreenH;
+}
+int CeilDiv(int a, int b) { return (a + b - 1) / b; }
+
+// The square-ish grid; a store too big for the screen first gets fewer
+// columns, then pages, so every tile stays pickable.
+Layout LayoutFor(const State& s) {
+  Layout l;
+  l.rows = static_cast<int>(std::floor(std::sqrt(static_cast<float>(s.TileCount))));
+  float perRow = static_cast<float>(s.TileCount) / static_cast<float>(l.rows) + 0.99f;
+  l.cols = static_cast<int>(std::floor(perRow));
+  if (!Fits(s, l.rows, l.cols)) {
+    l.cols = MinOf(l.cols, MaxOf(1, (kScreenW - 10) / (s.CellW + 10)));
+    l.rows = CeilDiv(s.TileCount, l.cols);
+    if (!Fits(s, l.rows, l.cols)) {
+      l.rows = MaxOf(1, (kScreenH - 25 - kPageBarH) / (s.CellH + 10));
+      l.pages = CeilDiv(s.TileCount, l.PerPage());
+    }
+  }
+  int gridW = GridW(s, l.cols);
+  l.W = l.Paged() ? MaxOf(gridW, kMinPagedW) : gridW;
+  l.H = GridH(s, l.rows) + (l.Paged() ? kPageBarH : 0);
+  l.left = (kScreenW - l.W) / 2;
+  l.top = (kScreenH - l.H) / 2;
+  l.gridLeft = l.left + (l.W - gridW) / 2;
+  return l;
+}
+
+int SlotX(const State& s, const Layout& l, int k) {
+  return l.gridLeft + 10 + (s.CellW + 10) * k;
+}
+int SlotY(const State& s, const Layout& l, int j) { return l.top + 25 + (s.CellH + 10) * j; }
+int BarY(const Layout& l) { return l.top + l.H - 18; }
+int PrevX(const Layout& l) { return l.left + 6; }
+int NextX(const Layout& l) { return l.left + l.W - 6 - kButtonW; }
+
+void DrawSelector(const State& s, const Layout& l, int page, int tile) {
+  FillBox(l.left, l.top, l.left + l.W, l.top + l.H, 4);
+  DrawText((l.W - 88) / 2 + l.left, l.top + 2, "SELECT TILE", 0, 3);
+  for (int j = 0; j < l.rows; ++j) {
+    for (int k = 0; k < l.cols; ++k) {
+      int n = page * l.PerPage() + l.cols * j + k + 1;
+      int x = SlotX(s, l, k), y = SlotY(s, l, j);
+      if (TileForCell(s, n) != 0) RestoreRectFromXms(x, y, s.TileXms[static_cast<size_t>(n)]);
+      if (n == tile) DrawBox(x - 2, y - 2, x + s.CellW + 1, y + s.CellH + 1, 3);
+    }
+  }
+  if (!l.Paged()) return;
+  std::string caption = "Page " + std::to_string(page + 1) + " of " + std::to_string(l.pages);
+  int captionW = static_cast<int>(caption.size()) * 8;
+  DrawText(l.left + (l.W - captionW) / 2, BarY(l), caption, 0, 4);
+  DrawText(PrevX(l), BarY(l), " < ", 0, 3);
+  DrawText(NextX(l), BarY(l), " > ", 0, 3);
+}
+
+void WaitNoButton() {
+  do {
+    MousePoll();
+  } while (MouseButtons() != 0);
+}
+
+bool OnButton(const Layout& l, int x, int mx, int my) {
+  return PointInRect(mx, my, x, BarY(l), x + kButtonW - 1, BarY(l) + 15) != 0;
+}
+
+void EditPickedTile(State& s, int tile) {
+  int x = 790 - s.CellW;
+  int last = Nearest(static_cast<float>(s.CellW * s.CellH) / 2.0f + 4.0f);
+  std::vector<int16_t> image(static_cast<size_t>(last) + 1, 0);
+  GetImage(x, 20, 789, 19 + s.CellH, image);
+  EditTile(s, image);
+  MouseHide();
+  PutImage(x, 20, image);
+  SaveRectToXms(x, 20, 789, 19 + s.CellH, s.TileXms[static_cast<size_t>(tile)]);
+  MouseShow();
+}
+
+}  // namespace
+
+void SelectTile(State& s, int& tile) {
+  if (s.TileCount < 1) return;   // nothing to pick before a tile sheet is loaded
+  SetClip(0, 0, kScreenW, kScreenH);
+  MouseHide();
+  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+
+  Layout l = LayoutFor(s);
+  int page = (tile >= 1 && tile <= s.TileCount) ? (tile - 1) / l.PerPage() : 0;
+  DrawSelector(s, l, page, tile);
+  WaitNoButton();
+  MouseShow();
+
+  for (;;) {
+    MousePoll();
+    int turn = 0;
+    if (l.Paged()) {
+      int key = ReadKey();
+      if (key == kKeyPgUp) turn = -1;
+      if (key == kKeyPgDn) turn = 1;
+    }
+    int mx = MouseX(), my = MouseY();
+    bool down = MouseButtons() != 0;
+    if (down && l.Paged() && OnButton(l, PrevX(l), mx, my)) turn = -1;
+    if (down && l.Paged() && OnButton(l, NextX(l), mx, my)) turn = 1;
+    if (turn != 0) {
+      int next = MaxOf(0, MinOf(l.pages - 1, page + turn));
+      if (next != page) {
+        page = next;
+        MouseHide();
+        DrawSelector(s, l, page, tile);
+        MouseShow();
+      }
+      WaitNoButton();
+      continue;
+    }
+    if (!down) continue;
+    int gridRight = l.gridLeft + GridW(s, l.cols) - 10;
+    int gridBottom = l.top + GridH(s, l.rows) - 10;
+    if (!PointInRect(mx, my, l.gridLeft + 10, l.top + 25, gridRight, gridBottom)) continue;
+
+    int k = (mx - l.gridLeft - 10) / (s.CellW + 10);
+    int j = (my - l.top - 25) / (s.CellH + 10);
+    tile = page * l.PerPage() + l.cols * j + k + 1;
+    if (tile > s.TileCount) tile = s.TileCount;
+
+    MouseHide();
+    RestoreRectFromXms(0, 0, s.ScreenXms);
+    if (TileForCell(s, tile) != 0) {
+      RestoreRectFromXms(790 - s.CellW, 20, s.TileXms[static_cast<size_t>(tile)]);
+    }
+    MouseShow();
+    MousePoll();
+    // The right button alone edits; both buttons only pick.
+    if (MouseButtons() == 2 && TileForCell(s, tile) != 0) EditPickedTile(s, tile);
+    break;
+  }
+
+  WaitButtonsUp();
+  DiscardKeys();
+}
