@@ -33,7 +33,9 @@ uint32_t Get32(const std::vector<uint8_t>& b, size_t at) {
 // The 6-bit register value as an 8-bit colour component, as the picture
 // format has always stored it: 63 -> 255, 10 -> 41.
 uint8_t ScaleComponent(uint8_t v) {
-  float scaled = static_cast<float>(v) * 4.05f;  // single precision: 4.0500002
+  // The single-precision factor 4.0500002, with the product kept wider: a
+  // product rounded to single precision would be exactly 40.5 for 10 and give 40.
+  double scaled = static_cast<double>(v) * static_cast<double>(4.05f);
   return static_cast<uint8_t>(std::min(255, static_cast<int>(std::nearbyint(scaled))));
 }
 
