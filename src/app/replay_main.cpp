@@ -1,0 +1,68 @@
+// orbelin-replay [--no-xms] SCRIPT: the whole program, headless, driven by a
+// script. Status 2 for a usage or script error, else the program's own.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/program.h"
+#include "platform/backend_headless.h"
+#include "platform/kit.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: orbelin-replay [--no-xms] SCRIPT\n");
+  return 2;
+}
+
+bool ReadText(const std::string& file, std::string& text) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) return false;
+  text = buffer.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool noXms = false;
+  std::string script;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--no-xms") {
+      noXms = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      std::fprintf(stderr, "orbelin-replay: unknown option %s\n", arg.c_str());
+      return Usage();
+    } else if (script.empty()) {
+      script = arg;
+    } else {
+      return Usage();
+    }
+  }
+  if (script.empty()) return Usage();
+
+  std::string text;
+  if (!ReadText(script, text)) {
+    std::fprintf(stderr, "orbelin-replay: cannot read %s\n", script.c_str());
+    return 2;
+  }
+  std::vector<ReplayStep> steps;
+  ScriptError error;
+  if (!ParseReplayScript(text, steps, error)) {
+    std::fprintf(stderr, "orbelin-replay: %s:%d: %s\n", script.c_str(), error.line,
+                 error.message.c_str());
+    return 2;
+  }
+
+  HeadlessBackend backend(steps);
+  KitStart(&backend, noXms);
+  const int status = RunProgram();
+  KitStop();
+  return status;
+}

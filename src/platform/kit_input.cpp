@@ -1,0 +1,117 @@
+// Mouse, keyboard, clock and beep. Every input call pumps the backend and then
+// presents the shown page if it changed, so the screen keeps up with waiting
+// loops without the program asking for it.
+#include <utility>
+
+#include "platform/kit_backend.h"
+#include "platform/kit_internal.h"
+
+namespace {
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+void PresentIfDirty(Kit& k) {
+  if (!k.shownDirty || !k.videoOpen) return;
+  k.backend->Present(k.pages[k.shownPage].data(), k.palette, k.pointerShown, k.mouseX,
+                     k.mouseY, false);
+  k.shownDirty = false;
+}
+
+void Pump(Kit& k, bool mayWait) {
+  k.backend->Pump(k.input, mayWait);
+  PresentIfDirty(k);
+}
+
+// Moves the reported pointer, keeping it inside the limit rectangle.
+void PlacePointer(Kit& k, int x, int y) {
+  const int nx = Clamp(x, k.limX1, k.limX2);
+  const int ny = Clamp(y, k.limY1, k.limY2);
+  if (k.pointerShown && (nx != k.mouseX || ny != k.mouseY)) k.shownDirty = true;
+  k.mouseX = nx;
+  k.mouseY = ny;
+}
+
+}  // namespace
+
+void MousePoll() {
+  Kit& k = TheKit();
+  k.backend->Pump(k.input, true);
+  PlacePointer(k, k.input.rawX, k.input.rawY);
+  k.buttons = k.input.buttons;
+  PresentIfDirty(k);
+}
+
+int MouseX() { return TheKit().mouseX; }
+
+int MouseY() { return TheKit().mouseY; }
+
+int MouseButtons() {
+  Kit& k = TheKit();
+  Pump(k, true);
+  return k.input.buttons & 3;
+}
+
+void MouseShow() {
+  Kit& k = TheKit();
+  if (!k.pointerShown) k.shownDirty = true;
+  k.pointerShown = true;
+}
+
+void MouseHide() {
+  Kit& k = TheKit();
+  if (k.pointerShown) k.shownDirty = true;
+  k.pointerShown = false;
+}
+
+bool MouseShown() { return TheKit().pointerShown; }
+
+void MouseSetPos(int x, int y) {
+  Kit& k = TheKit();
+  const int sx = Clamp(x, 0, kScreenW - 1);
+  const int sy = Clamp(y, 0, kScreenH - 1);
+  k.input.rawX = sx;
+  k.input.rawY = sy;
+  k.backend->WarpPointer(sx, sy);
+  PlacePointer(k, sx, sy);
+}
+
+void MouseLimit(int x1, int y1, int x2, int y2) {
+  Kit& k = TheKit();
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  k.limX1 = Clamp(x1, 0, kScreenW - 1);
+  k.limX2 = Clamp(x2, 0, kScreenW - 1);
+  k.limY1 = Clamp(y1, 0, kScreenH - 1);
+  k.limY2 = Clamp(y2, 0, kScreenH - 1);
+  // As with a mouse driver, the pointer is pulled inside at once.
+  PlacePointer(k, k.mouseX, k.mouseY);
+}
+
+int ReadKey() {
+  Kit& k = TheKit();
+  Pump(k, k.input.keys.empty());
+  if (k.input.keys.empty()) return -1;
+  const int key = k.input.keys.front();
+  k.input.keys.pop_front();
+  return key;
+}
+
+bool KeyWaiting() {
+  Kit& k = TheKit();
+  Pump(k, k.input.keys.empty());
+  return !k.input.keys.empty();
+}
+
+int KeyShiftState() {
+  Kit& k = TheKit();
+  Pump(k, true);
+  return k.input.ctrl ? 4 : 0;
+}
+
+double ClockSeconds() {
+  Kit& k = TheKit();
+  Pump(k, true);
+  return k.backend->Now();
+}
+
+void Beep() { TheKit().backend->Beep(); }

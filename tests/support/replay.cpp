@@ -1,0 +1,201 @@
+#include "support/replay.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <gtest/gtest.h>
+
+#include "platform/kit_font.h"
+
+namespace fs = std::filesystem;
+
+const char* const kOpenBlank = "key Enter\nkey Enter\n";
+
+namespace {
+
+constexpr int kTimeoutSeconds = 120;
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+  return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+         uint32_t{b[at + 3]} << 24;
+}
+
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+}
+
+// Child side of RunReplay: never returns.
+[[noreturn]] void StartReplay(const std::string& folder, int outFd,
+                              const std::vector<std::string>& args) {
+  if (chdir(folder.c_str()) != 0) _exit(126);
+  dup2(outFd, 1);
+  dup2(outFd, 2);
+  close(outFd);
+  std::vector<std::string> words{ATLAS_REPLAY_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  words.push_back("script.txt");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  execv(argv[0], argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+std::string FreshFolder(const std::string& name) {
+  const fs::path folder = fs::path(ATLAS_REPLAY_BINARY).parent_path() / "Testing" / "scenario" / name;
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder, ec);
+  EXPECT_FALSE(ec) << "cannot make " << folder << ": " << ec.message();
+  return fs::absolute(folder).string();
+}
+
+ReplayRun RunReplay(const std::string& folder, const std::string& script,
+                    const std::vector<std::string>& args) {
+  ReplayRun run;
+  {
+    std::ofstream out(fs::path(folder) / "script.txt", std::ios::binary);
+    out << script;
+    if (!out) {
+      run.output = "RunReplay: cannot write " + folder + "/script.txt";
+      return run;
+    }
+  }
+  int fds[2];
+  if (pipe(fds) != 0) {
+    run.output = "RunReplay: pipe failed";
+    return run;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    StartReplay(folder, fds[1], args);
+  }
+  close(fds[1]);
+  if (pid < 0) {
+    close(fds[0]);
+    run.output = "RunReplay: fork failed";
+    return run;
+  }
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
+  bool timedOut = false;
+  char buffer[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    const int ready = poll(&p, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    run.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (timedOut) kill(pid, SIGKILL);
+
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+  }
+  if (timedOut) {
+    run.status = -1;
+    run.output += "\nRunReplay: no end after " + std::to_string(kTimeoutSeconds) +
+                  " s; the run was killed\n";
+  } else if (WIFEXITED(wstatus)) {
+    run.status = WEXITSTATUS(wstatus);
+  } else if (WIFSIGNALED(wstatus)) {
+    run.status = 128 + WTERMSIG(wstatus);
+    run.output += "\nRunReplay: killed by signal " + std::to_string(WTERMSIG(wstatus)) + "\n";
+  }
+  return run;
+}
+
+bool ReadBmp8(const std::string& file, Picture& out) {
+  const std::vector<uint8_t> b = ReadBytes(file);
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+  const uint32_t dataAt = Le32(b, 10);
+  const uint32_t headerSize = Le32(b, 14);
+  const int32_t width = static_cast<int32_t>(Le32(b, 18));
+  const int32_t rawHeight = static_cast<int32_t>(Le32(b, 22));
+  if (Le16(b, 28) != 8 || Le32(b, 30) != 0) return false;
+  if (width <= 0 || width > 65536 || rawHeight == 0 || rawHeight < -65536 || rawHeight > 65536) {
+    return false;
+  }
+  const bool topDown = rawHeight < 0;
+  const int height = topDown ? -rawHeight : rawHeight;
+  uint32_t colours = Le32(b, 46);
+  if (colours == 0 || colours > 256) colours = 256;
+  const size_t tableAt = 14 + size_t{headerSize};
+  if (tableAt + size_t{colours} * 4 > b.size()) return false;
+  const size_t stride = (static_cast<size_t>(width) + 3) / 4 * 4;
+  if (size_t{dataAt} + stride * static_cast<size_t>(height) > b.size()) return false;
+
+  Picture p;
+  p.width = width;
+  p.height = height;
+  for (uint32_t i = 0; i < colours; ++i) {
+    p.palette[i][0] = b[tableAt + i * 4 + 2];
+    p.palette[i][1] = b[tableAt + i * 4 + 1];
+    p.palette[i][2] = b[tableAt + i * 4 + 0];
+  }
+  p.pixels.resize(static_cast<size_t>(width) * height);
+  for (int row = 0; row < height; ++row) {
+    const int fileRow = topDown ? row : height - 1 - row;
+    const uint8_t* src = b.data() + dataAt + stride * static_cast<size_t>(fileRow);
+    std::copy(src, src + width, p.pixels.begin() + static_cast<ptrdiff_t>(row) * width);
+  }
+  out = std::move(p);
+  return true;
+}
+
+int PixelAt(const Picture& p, int x, int y) {
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return -1;
+  return p.pixels[static_cast<size_t>(y) * p.width + x];
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) ADD_FAILURE() << "cannot write " << file;
+}
+
+bool TextShownAt(const Picture& p, int x, int y, const std::string& text, int fg, int bg) {
+  const int width = 8 * static_cast<int>(text.size());
+  if (x < 0 || y < 0 || x + width > p.width || y + 16 > p.height) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* glyph = kFontGlyphs[static_cast<uint8_t>(text[i])];
+    for (int row = 0; row < 16; ++row) {
+      for (int col = 0; col < 8; ++col) {
+        const bool ink = (glyph[row] & (0x80 >> col)) != 0;
+        const int want = ink ? fg : bg;
+        if (want < 0) continue;
+        if (PixelAt(p, x + 8 * static_cast<int>(i) + col, y + row) != want) return false;
+      }
+    }
+  }
+  return true;
+}
+
+std::string ExampleFolder() { return ATLAS_SOURCE_DIR "/examples"; }

@@ -1,0 +1,48 @@
+// Running orbelin-replay from tests, and reading what it wrote.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct ReplayRun {
+  int status = -1;      // exit status; -1 after a timeout, 128 + n after signal n
+  std::string output;   // standard output and standard error, interleaved
+};
+
+// An empty folder Testing/scenario/<name> in the build tree, made anew.
+std::string FreshFolder(const std::string& name);
+
+// Writes script to folder/script.txt and runs orbelin-replay [args] script.txt
+// in folder. A run longer than 120 s is killed: status -1 and a note in output.
+ReplayRun RunReplay(const std::string& folder, const std::string& script,
+                    const std::vector<std::string>& args = {});
+
+// An 8-bit BMP as stored in the file.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;     // palette indices, top row first
+  uint8_t palette[256][3] = {};    // 8-bit red, green, blue as stored
+};
+
+// False when the file is missing or not an uncompressed 8-bit BMP.
+bool ReadBmp8(const std::string& file, Picture& out);
+
+// The palette index at (x, y); -1 outside the picture.
+int PixelAt(const Picture& p, int x, int y);
+
+// Whole files; ReadBytes gives an empty vector for a missing file.
+std::vector<uint8_t> ReadBytes(const std::string& file);
+void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
+
+// True when text, drawn with the kit's font at (x, y) in colour fg on bg,
+// is what the picture shows there. A negative fg or bg leaves those pixels
+// out of the comparison. False when the text does not fit the picture.
+bool TextShownAt(const Picture& p, int x, int y, const std::string& text, int fg, int bg);
+
+// The example map shipped with the sources.
+std::string ExampleFolder();
+
+// Start of a script in an empty folder: closes the "Map Data File Not Found"
+// box and the credits box.
+extern const char* const kOpenBlank;
