@@ -11,6 +11,10 @@
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 
+// Named apart from the shared fixtures of tests/support, which other tests of
+// this suite use.
+namespace kit_tests {
+
 class NullBackend : public Backend {
  public:
   bool Open(std::string&) override { return true; }
@@ -31,7 +35,7 @@ class NullBackend : public Backend {
   int ticks = 0;
 };
 
-class KitTest : public ::testing::Test {
+class KitUnitTest : public ::testing::Test {
  protected:
   void SetUp() override { KitStart(&backend, false); }
   void TearDown() override { KitStop(); }
@@ -47,7 +51,7 @@ class KitTest : public ::testing::Test {
     return dir_;
   }
 
-  ~KitTest() override {
+  ~KitUnitTest() override {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
@@ -66,3 +70,5 @@ inline int CountColour(int colour) {
   for (int i = 0; i < kScreenW * kScreenH; ++i) n += p[i] == colour;
   return n;
 }
+
+}  // namespace kit_tests

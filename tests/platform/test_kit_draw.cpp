@@ -8,7 +8,9 @@
 
 namespace {
 
-using KitDraw = KitTest;
+using namespace kit_tests;
+
+using KitDraw = KitUnitTest;
 
 TEST_F(KitDraw, ClipUpperBoundsAreExclusive) {
   SetClip(10, 20, 30, 40);

@@ -5,7 +5,9 @@
 
 namespace {
 
-using KitMemory = KitTest;
+using namespace kit_tests;
+
+using KitMemory = KitUnitTest;
 
 // Fills the drawing page with a pattern that differs at every nearby pixel.
 void PaintPattern() {

@@ -8,7 +8,9 @@
 
 namespace {
 
-using KitPaletteText = KitTest;
+using namespace kit_tests;
+
+using KitPaletteText = KitUnitTest;
 
 std::string ReadText(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
