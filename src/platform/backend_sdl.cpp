@@ -101,6 +101,7 @@ bool SdlBackend::Open(std::string& error) {
   pixels_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
   lastPage_.clear();
   frameStale_ = true;
+  pumpsSinceButton_ = kPumpsPerButtonChange;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   UpdateScaling();
@@ -302,7 +303,7 @@ void SdlBackend::TakeKey(const SDL_Event& event) {
 }
 
 void SdlBackend::ApplyPending(KitInput& input) {
-  ++pumpsSinceButton_;
+  if (pumpsSinceButton_ < kPumpsPerButtonChange) ++pumpsSinceButton_;
   while (!pending_.empty()) {
     const PendingInput next = pending_.front();
     if (next.kind == PendingInput::kButton) {

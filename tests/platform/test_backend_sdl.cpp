@@ -1,0 +1,167 @@
+// The window backend on SDL's offscreen video driver: key and button
+// mapping, the close button, and what a present puts on the window.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backend_sdl.h"
+#include "platform/kit.h"
+
+namespace {
+
+class SdlWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    ASSERT_TRUE(backend.Open(error)) << error;
+    for (uint32_t id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+  }
+  void TearDown() override { backend.Close(); }
+
+  void PushKey(SDL_Keycode key, uint16_t mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(window);
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  void PushButton(bool down, uint8_t button, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    SDL_PushEvent(&e);
+  }
+  void PushWindowEvent(uint8_t what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
+  std::vector<int> Keys() {
+    backend.Pump(input, false);
+    std::vector<int> keys(input.keys.begin(), input.keys.end());
+    input.keys.clear();
+    return keys;
+  }
+
+  SdlBackend backend;
+  SDL_Window* window = nullptr;
+  KitInput input;
+};
+
+TEST_F(SdlWindow, OpensTitledAt800By600) {
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Orbelin Atlas");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  EXPECT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_RESIZABLE, 0u);
+}
+
+TEST_F(SdlWindow, KeysReachTheProgramAsItsCodes) {
+  const struct {
+    SDL_Keycode key;
+    uint16_t mod;
+    int code;
+  } cases[] = {
+      {SDLK_RETURN, 0, 13},           {SDLK_KP_ENTER, 0, 13},      {SDLK_ESCAPE, 0, 27},
+      {SDLK_BACKSPACE, 0, 8},         {SDLK_TAB, 0, 9},            {SDLK_TAB, KMOD_LSHIFT, 1015},
+      {SDLK_UP, 0, 1072},             {SDLK_DOWN, 0, 1080},        {SDLK_LEFT, 0, 1075},
+      {SDLK_RIGHT, 0, 1077},          {SDLK_PAGEUP, 0, 1073},      {SDLK_PAGEDOWN, 0, 1081},
+      {SDLK_HOME, 0, 1071},           {SDLK_END, 0, 1079},         {SDLK_INSERT, 0, 1082},
+      {SDLK_DELETE, 0, 1083},         {SDLK_F5, 0, 1063},          {SDLK_F6, 0, 1064},
+      {SDLK_F7, 0, 1065},             {SDLK_F8, 0, 1066},          {SDLK_KP_8, 0, 1072},
+  };
+  for (const auto& c : cases) {
+    PushKey(c.key, c.mod);
+    EXPECT_EQ(Keys(), std::vector<int>{c.code}) << SDL_GetKeyName(c.key);
+  }
+  // Keys that send text come as text; F11 and numbers on the keypad with
+  // Num Lock on never reach the program as keys.
+  PushKey(SDLK_a);
+  PushKey(SDLK_F11);
+  PushKey(SDLK_KP_8, KMOD_NUM);
+  EXPECT_EQ(Keys(), std::vector<int>{});
+}
+
+TEST_F(SdlWindow, TextInputGivesLatin1Codes) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  e.text.windowID = SDL_GetWindowID(window);
+  std::strcpy(e.text.text, "A\xC3\xA9");
+  SDL_PushEvent(&e);
+  EXPECT_EQ(Keys(), (std::vector<int>{'A', 233}));
+}
+
+TEST_F(SdlWindow, TheCloseButtonIsEsc) {
+  PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+  EXPECT_EQ(Keys(), std::vector<int>{27});
+}
+
+TEST_F(SdlWindow, AQuickClickIsHeldLongEnoughToBeSeen) {
+  PushButton(true, SDL_BUTTON_RIGHT, 120, 130);
+  PushButton(false, SDL_BUTTON_RIGHT, 120, 130);
+  std::vector<int> seen;
+  for (int i = 0; i < 30; ++i) {
+    backend.Pump(input, false);
+    seen.push_back(input.buttons);
+  }
+  EXPECT_EQ(input.rawX, 120);
+  EXPECT_EQ(input.rawY, 130);
+  ASSERT_EQ(seen.front(), 2);
+  int down = 0;
+  while (down < 30 && seen[down] == 2) ++down;
+  EXPECT_GE(down, 10) << "the press must last for several polls";
+  EXPECT_LT(down, 30) << "and the release must follow";
+  EXPECT_EQ(seen.back(), 0);
+}
+
+TEST_F(SdlWindow, PresentShowsThePaletteColoursAndThePointerOnTop) {
+  std::vector<uint8_t> page(kScreenW * kScreenH, 1);
+  page[0] = 2;
+  uint8_t palette[256][3] = {};
+  palette[1][0] = 63;  // red, full
+  palette[2][1] = 10;  // dark green
+  backend.Present(page.data(), palette, true, 100, 100, true);
+
+  SDL_Renderer* renderer = SDL_GetRenderer(window);
+  ASSERT_NE(renderer, nullptr);
+  std::vector<uint32_t> shown(kScreenW * kScreenH);
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                 kScreenW * 4),
+            0)
+      << SDL_GetError();
+  auto at = [&](int x, int y) { return shown[y * kScreenW + x] & 0xFFFFFFu; };
+  EXPECT_EQ(at(0, 0), 0x002800u);    // (10 << 2) | (10 >> 4) = 40
+  EXPECT_EQ(at(50, 50), 0xFF0000u);
+  EXPECT_EQ(at(100, 100), 0x000000u);  // the arrow's outline
+  EXPECT_EQ(at(101, 105), 0xFFFFFFu);  // and its inside
+  EXPECT_EQ(page[100 * kScreenW + 100], 1) << "the pointer is never drawn into the page";
+
+  backend.Present(page.data(), palette, false, 100, 100, true);
+  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                 kScreenW * 4),
+            0);
+  EXPECT_EQ(at(101, 105), 0xFF0000u) << "a hidden pointer is not drawn";
+}
+
+TEST_F(SdlWindow, IntegerScalingOnlyWhenTheWindowHoldsTheWholeScreen) {
+  SDL_SetWindowSize(window, 1000, 700);
+  backend.Pump(input, false);
+  EXPECT_TRUE(SDL_RenderGetIntegerScale(SDL_GetRenderer(window)));
+  SDL_SetWindowSize(window, 700, 500);
+  backend.Pump(input, false);
+  EXPECT_FALSE(SDL_RenderGetIntegerScale(SDL_GetRenderer(window)));
+}
+
+}  // namespace
