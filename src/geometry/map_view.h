@@ -14,6 +14,15 @@ void DrawMapLayers(State& s, int row0, int row1, int col0, int col1,
                    int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
                    int scrollX, int scrollY, int shiftX, int shiftY);
 
+// Rows and columns a whole redraw at the given scroll covers, clamped to the map.
+struct CellRange {
+  int row0 = 0, row1 = -1, col0 = 0, col1 = -1;
+  bool operator==(const CellRange&) const = default;
+};
+CellRange WholeViewRange(const State& s, int scrollX, int scrollY);
+// The up to 3 x 3 cells around an edited cell, widened by `margin` more cells.
+CellRange CellNeighbourhood(const State& s, int column, int row, int margin);
+
 // A scroll-bar thumb: where it starts and how long it is (real length).
 struct Thumb {
   int start = 0;

@@ -1,0 +1,117 @@
+#include "geometry/roads_rivers.h"
+
+#include "geometry/hex_geometry.h"
+#include "geometry/map_view.h"
+#include "platform/kit.h"
+
+namespace {
+
+constexpr int kKind2 = 256;
+
+SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) {
+  return {neighbourColumn, neighbourRow, bit, neighbourBit};
+}
+
+// Flat-topped hexes: 6-pixel strips; the left and right strips have a dead
+// band around the middle corner, where two sides meet.
+SidePick PickUpDown(const State& s, int column, int row, int dx, int dy, int p) {
+  const int half = s.CellH / 2;
+  if (dy < 6) return Side(column, row - 1, 1, 8);
+  if (dy > s.CellH - 6) return Side(column, row + 1, 8, 1);
+  if (dx < 6) {
+    if (dy < half - 4) return Side(column - 1, row + p - 1, 32, 4);
+    if (dy > half + 4) return Side(column - 1, row + p, 16, 2);
+    return {};
+  }
+  if (dx > s.CellW - 6) {
+    if (dy < half - 4) return Side(column + 1, row + p - 1, 2, 16);
+    if (dy > half + 4) return Side(column + 1, row + p, 4, 32);
+    return {};
+  }
+  return {};
+}
+
+// Pointy-topped hexes: 4-pixel strips; top and bottom split at the middle.
+SidePick PickAcross(const State& s, int column, int row, int dx, int dy, int p) {
+  const bool leftHalf = static_cast<float>(dx) < static_cast<float>(s.CellW) / 2.0f;
+  if (dy < 4)
+    return leftHalf ? Side(column + p - 1, row - 1, 4, 32) : Side(column + p, row - 1, 2, 16);
+  if (dy > s.CellH - 4)
+    return leftHalf ? Side(column + p - 1, row + 1, 16, 2) : Side(column + p, row + 1, 32, 4);
+  if (dx < 4) return Side(column - 1, row, 8, 1);
+  if (dx > s.CellW - 4) return Side(column + 1, row, 1, 8);
+  return {};
+}
+
+// The side under the pointer scaled to the mode's kind; no side at all when
+// the cell or the one across lies outside the map, since a connection there
+// could not be stored as two halves.
+SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
+                          int cellX, int cellY, bool kind2) {
+  if (!layer.Contains(cellX, cellY)) return {};
+  SidePick pick = PickHexSide(s, cellX, cellY, scrollX, scrollY);
+  if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
+  if (kind2) {
+    pick.bit *= kKind2;
+    pick.neighbourBit *= kKind2;
+  }
+  return pick;
+}
+
+bool HasSide(const MapLayer& layer, int cellX, int cellY, const SidePick& pick) {
+  return pick.bit != 0 && (layer.At(cellX, cellY) & pick.bit) != 0;
+}
+
+void SetSide(MapLayer& layer, int cellX, int cellY, const SidePick& pick) {
+  layer.At(cellX, cellY) = static_cast<int16_t>(layer.At(cellX, cellY) | pick.bit);
+  int16_t& other = layer.At(pick.neighbourColumn, pick.neighbourRow);
+  other = static_cast<int16_t>(other | pick.neighbourBit);
+}
+
+void ClearSide(MapLayer& layer, int cellX, int cellY, const SidePick& pick) {
+  layer.At(cellX, cellY) = static_cast<int16_t>(layer.At(cellX, cellY) & ~pick.bit);
+  int16_t& other = layer.At(pick.neighbourColumn, pick.neighbourRow);
+  other = static_cast<int16_t>(other & ~pick.neighbourBit);
+}
+
+void WaitForNoButtons() {
+  MousePoll();
+  while (MouseButtons() != 0) MousePoll();
+}
+
+}  // namespace
+
+SidePick PickHexSide(const State& s, int column, int row, int scrollX, int scrollY) {
+  const Point corner = CellToScreen(s, column, row, scrollX, scrollY);
+  const int dx = s.PointerX - corner.x, dy = s.PointerY - corner.y;
+  const int p = StaggerParity(s, column, row);
+  return UpDown(s) ? PickUpDown(s, column, row, dx, dy, p) : PickAcross(s, column, row, dx, dy, p);
+}
+
+void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
+  const SidePick pick =
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5);
+  if (pick.bit == 0) return;
+  // On a side that has this river only the right button counts.
+  if (HasSide(s.MapRivers, cellX, cellY, pick)) {
+    if (s.RightButton != 0) ClearSide(s.MapRivers, cellX, cellY, pick);
+  } else if (s.LeftButton != 0) {
+    SetSide(s.MapRivers, cellX, cellY, pick);
+  }
+}
+
+void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
+  const SidePick pick =
+      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == 3);
+  if (HasSide(s.MapRoads, cellX, cellY, pick)) {
+    if (s.RightButton != 0) {
+      ClearSide(s.MapRoads, cellX, cellY, pick);
+      DrawMapView(s, cellX, cellY, scrollX, scrollY);
+    }
+  } else if (s.LeftButton != 0) {
+    if (pick.bit != 0) SetSide(s.MapRoads, cellX, cellY, pick);
+    DrawMapView(s, cellX, cellY, scrollX, scrollY);
+  }
+  // One press edits one road side: roads cannot be dragged.
+  WaitForNoButtons();
+}

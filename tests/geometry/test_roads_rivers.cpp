@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "geometry/geometry_fixture.h"
+#include "geometry/roads_rivers.h"
+
+namespace {
+
+int SideOfBit(int bit) {
+  int side = 1;
+  while (bit > 1) {
+    bit /= 2;
+    ++side;
+  }
+  return side;
+}
+
+SidePick PickAt(State& s, int column, int row, int x, int y) {
+  s.PointerX = x;
+  s.PointerY = y;
+  return PickHexSide(s, column, row, 0, 0);
+}
+
+struct PickRow {
+  const char* name;
+  int grain, column, row, x, y;
+  int bit, neighbourColumn, neighbourRow, neighbourBit;
+};
+
+// Cell (1, 1) lies at screen (60, 150) in both grains at zero scroll.
+TEST(PickHexSide, PicksTheSideNearThePointer) {
+  const PickRow rows[] = {
+      {"ud top", kUpDown, 1, 1, 80, 152, 1, 1, 0, 8},
+      {"ud bottom", kUpDown, 1, 1, 80, 197, 8, 1, 2, 1},
+      {"ud upper right, odd column", kUpDown, 1, 1, 108, 160, 2, 2, 1, 16},
+      {"ud lower right, odd column", kUpDown, 1, 1, 108, 190, 4, 2, 2, 32},
+      {"ud upper left, odd column", kUpDown, 1, 1, 62, 160, 32, 0, 1, 4},
+      {"ud lower left, odd column", kUpDown, 1, 1, 62, 190, 16, 0, 2, 2},
+      // Even column 2 at (110, 125): its neighbours sit half a row higher.
+      {"ud upper right, even column", kUpDown, 2, 1, 158, 135, 2, 3, 0, 16},
+      {"ud lower left, even column", kUpDown, 2, 1, 112, 165, 16, 1, 1, 2},
+      {"ud corner goes to the top", kUpDown, 1, 1, 61, 151, 1, 1, 0, 8},
+      {"ac upper left, odd row", kAcross, 1, 1, 70, 152, 4, 1, 0, 32},
+      {"ac upper right, odd row", kAcross, 1, 1, 90, 152, 2, 2, 0, 16},
+      {"ac left", kAcross, 1, 1, 61, 175, 8, 0, 1, 1},
+      {"ac right", kAcross, 1, 1, 108, 175, 1, 2, 1, 8},
+      {"ac lower left, odd row", kAcross, 1, 1, 84, 198, 16, 1, 2, 2},
+      {"ac lower right from the middle", kAcross, 1, 1, 85, 198, 32, 2, 2, 4},
+      // Even row 2 at (35, 200).
+      {"ac upper left, even row", kAcross, 1, 2, 40, 201, 4, 0, 1, 32},
+      {"ac lower right, even row", kAcross, 1, 2, 80, 248, 32, 1, 3, 4},
+      {"ac corner goes to the top strip", kAcross, 1, 1, 61, 151, 4, 1, 0, 32},
+  };
+  for (const auto& r : rows) {
+    State s = BlankMapState(r.grain);
+    const SidePick pick = PickAt(s, r.column, r.row, r.x, r.y);
+    EXPECT_EQ(pick.bit, r.bit) << r.name;
+    EXPECT_EQ(pick.neighbourBit, r.neighbourBit) << r.name;
+    EXPECT_EQ(pick.neighbourColumn, r.neighbourColumn) << r.name;
+    EXPECT_EQ(pick.neighbourRow, r.neighbourRow) << r.name;
+  }
+}
+
+TEST(PickHexSide, FindsNoSideInTheMiddleOrTheDeadBand) {
+  struct Row {
+    const char* name;
+    int grain, x, y;
+  };
+  const Row rows[] = {
+      {"ud dead band right (dy 25)", kUpDown, 108, 175},
+      {"ud dead band edge (dy 29)", kUpDown, 62, 179},
+      {"ud middle", kUpDown, 80, 175},
+      {"ac middle", kAcross, 80, 175},
+      {"ac just past the left strip", kAcross, 64, 175},
+  };
+  for (const auto& r : rows) {
+    State s = BlankMapState(r.grain);
+    EXPECT_EQ(PickAt(s, 1, 1, r.x, r.y).bit, 0) << r.name;
+  }
+  // The band runs dy 21..29: dy 20 is the upper side, dy 30 the lower one.
+  State s = BlankMapState(kUpDown);
+  EXPECT_EQ(PickAt(s, 1, 1, 108, 171).bit, 0);
+  EXPECT_EQ(PickAt(s, 1, 1, 108, 170).bit, 2);
+  EXPECT_EQ(PickAt(s, 1, 1, 108, 180).bit, 4);
+}
+
+// Whatever side is picked, the cell across it is the geometric neighbour and
+// the two bits name opposite sides.
+TEST(PickHexSide, NeighbourLiesAcrossThePickedSide) {
+  for (int grain : {kUpDown, kAcross}) {
+    State s = BlankMapState(grain);
+    for (int column = 2; column <= 3; ++column) {
+      for (int row = 2; row <= 3; ++row) {
+        const Point corner = CellToScreen(s, column, row, 0, 0);
+        const Point centre = CellCentre(s, corner.x, corner.y);
+        for (int dy = 0; dy < 50; dy += 2) {
+          for (int dx = 0; dx < 50; dx += 2) {
+            const SidePick pick = PickAt(s, column, row, corner.x + dx, corner.y + dy);
+            if (pick.bit == 0) continue;
+            const bool low = pick.bit <= 4;
+            EXPECT_EQ(pick.neighbourBit, low ? pick.bit * 8 : pick.bit / 8);
+            const Point n = CellToScreen(s, pick.neighbourColumn, pick.neighbourRow, 0, 0);
+            const Point nc = CellCentre(s, n.x, n.y);
+            // Sides 1..3 point from this centre to the neighbour's, 4..6 back.
+            if (low)
+              EXPECT_EQ(NeighbourPoint(s, centre.x, centre.y, SideOfBit(pick.bit)), nc)
+                  << GrainName(grain) << " bit " << pick.bit;
+            else
+              EXPECT_EQ(NeighbourPoint(s, nc.x, nc.y, SideOfBit(pick.neighbourBit)), centre)
+                  << GrainName(grain) << " bit " << pick.bit;
+          }
+        }
+      }
+    }
+  }
+}
+
+struct RiverStep {
+  int mode, left, right;   // EditMode, LeftButton (1/0), RightButton (2/0)
+};
+
+// Edits cell (1, 1), clicking near its top side at (80, 152) in UP-DOWN.
+void ClickTopOfCell(State& s, RiverStep step) {
+  s.EditMode = step.mode;
+  s.LeftButton = step.left;
+  s.RightButton = step.right;
+  s.PointerX = 80;
+  s.PointerY = 152;
+  EditRiverSide(s, 0, 0, 1, 1);
+}
+
+TEST(EditRiverSide, StoresBothHalvesAndKeepsTheKindsApart) {
+  struct Row {
+    const char* name;
+    int16_t before, neighbourBefore;
+    RiverStep step;
+    int16_t after, neighbourAfter;
+  };
+  const Row rows[] = {
+      {"left adds River1", 0, 0, {4, 1, 0}, 1, 8},
+      {"left adds River2 beside River1", 1, 8, {5, 1, 0}, 257, 8 + 2048},
+      {"right removes River1, keeps River2", 257, 2056, {4, 0, 2}, 256, 2048},
+      {"left on an existing side does nothing", 1, 8, {4, 1, 0}, 1, 8},
+      {"right on a missing side does nothing", 256, 2048, {4, 0, 2}, 256, 2048},
+      {"both buttons on an existing side remove it", 1, 8, {4, 1, 2}, 0, 0},
+      {"other sides stay", 1 + 4, 8 + 16, {4, 0, 2}, 4, 16},
+  };
+  for (const auto& r : rows) {
+    State s = BlankMapState(kUpDown);
+    s.MapRivers.At(1, 1) = r.before;
+    s.MapRivers.At(1, 0) = r.neighbourBefore;
+    ClickTopOfCell(s, r.step);
+    EXPECT_EQ(s.MapRivers.At(1, 1), r.after) << r.name;
+    EXPECT_EQ(s.MapRivers.At(1, 0), r.neighbourAfter) << r.name;
+  }
+}
+
+TEST(EditRiverSide, IgnoresClicksWhoseCellOrNeighbourIsOffTheMap) {
+  for (int grain : {kUpDown, kAcross}) {
+    State s = BlankMapState(grain);
+    s.EditMode = 4;
+    s.LeftButton = 1;
+    // The top strip of row 0 and the left strip of column 0 face no cell.
+    const Point top = CellToScreen(s, 1, 0, 0, 0);
+    s.PointerX = top.x + 20;
+    s.PointerY = top.y + 1;
+    EditRiverSide(s, 0, 0, 1, 0);
+    const Point left = CellToScreen(s, 0, 1, 0, 0);
+    s.PointerX = left.x + 1;
+    s.PointerY = left.y + 40;
+    EditRiverSide(s, 0, 0, 0, 1);
+    // A cursor cell past the map's end.
+    s.PointerX = 779;
+    s.PointerY = 300;
+    EditRiverSide(s, 0, 0, 32, 3);
+    EditRiverSide(s, 0, 0, 3, 24);
+    for (int row = 0; row < 24; ++row)
+      for (int column = 0; column < 32; ++column)
+        ASSERT_EQ(s.MapRivers.At(column, row), 0) << GrainName(grain) << column << "," << row;
+  }
+}
+
+}  // namespace
