@@ -93,7 +93,7 @@ TEST_F(DispatchTest, QuitAndUnusedCodes) {
     EXPECT_EQ(s.aHex, 6) << code;
   }
   EXPECT_EQ(s.MenuText, captions);
-  EXPECT_TRUE(ShownPicture() == before) << "the panel changed";
+  EXPECT_TRUE(ShownPicture() == before) << "the screen changed";
   DispatchCommand(s, 16);
   EXPECT_EQ(s.QuitFlag, -1);
 }
