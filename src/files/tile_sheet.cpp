@@ -56,7 +56,8 @@ void BlankExtraTiles(const State& s, const SheetGrid& g) {
 
 void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
                 const std::string& last) {
-  ButtonBox({first, CurrentDirectory() + "/" + file, why, last}, {"  OK  "});
+  // The last line stays empty: the button row covers its foot.
+  ButtonBox({first, CurrentDirectory() + "/" + file, why, last, ""}, {"  OK  "});
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// In-process tests of the map's files: a started kit, a fresh State with its
+// screen block, and the current folder moved to an empty folder of the test.
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/state.h"
+#include "support/kit_fixture.h"
+#include "support/replay.h"
+
+class FilesTest : public KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    home_ = std::filesystem::current_path();
+    // A short path, so the path lines of the boxes fit the screen.
+    char pattern[] = "/tmp/atlas-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder = pattern;
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    s.ScreenXms = XmsAlloc(480000);
+  }
+
+  void TearDown() override {
+    ASSERT_EQ(chdir(home_.c_str()), 0);
+    // Kept after a failure, for a look at the files and shots.
+    if (!HasFailure()) std::filesystem::remove_all(folder);
+    KitTest::TearDown();
+  }
+
+  // Queues a shot of the shown page; read it after the code under test ran.
+  std::string QueueShot(const std::string& file) {
+    Input().Shot(folder + "/" + file);
+    return folder + "/" + file;
+  }
+
+  std::string folder;
+  State s;
+
+ private:
+  std::filesystem::path home_;
+};
+
+// A map data file image: the block header, the given header words (the rest
+// 0) and the given cell words.
+inline std::vector<uint8_t> MapFileBytes(const std::vector<int16_t>& header,
+                                         const std::vector<int16_t>& cells) {
+  std::vector<int16_t> words(20, 0);
+  for (size_t i = 0; i < header.size() && i < 20; ++i) words[i] = header[i];
+  words.insert(words.end(), cells.begin(), cells.end());
+  size_t length = 2 * words.size();
+  std::vector<uint8_t> b{0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
+                         static_cast<uint8_t>(length >> 8 & 0xFF)};
+  for (int16_t w : words) {
+    b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) & 0xFF));
+    b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+  }
+  return b;
+}
+
+// n cell records of terrain 1, no roads, no rivers.
+inline std::vector<int16_t> PlainCells(int n) {
+  std::vector<int16_t> c;
+  for (int i = 0; i < n; ++i) c.insert(c.end(), {1, 0, 0});
+  return c;
+}
+
+// Little-endian word of a file at a byte offset.
+inline int16_t FileWord(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int16_t>(b[at] | b[at + 1] << 8);
+}
+
+// Where ButtonBox draws message line i (from 1) of a box with these lines.
+inline void BoxLinePlace(const std::vector<std::string>& lines, int i, int& x, int& y) {
+  size_t w = 20;
+  for (const std::string& l : lines) w = std::max(w, l.size() + 2);
+  int width = static_cast<int>(8 * w), height = static_cast<int>(16 * lines.size() + 32);
+  x = static_cast<int>(std::nearbyint((800.0f - static_cast<float>(width)) / 2.0f)) + 10;
+  y = static_cast<int>(std::nearbyint((600.0f - static_cast<float>(height)) / 2.0f)) + 16 * i - 6;
+}
+
+// Whether a shot shows a button box with exactly these message lines.
+inline ::testing::AssertionResult BoxShown(const std::string& shot,
+                                           const std::vector<std::string>& lines) {
+  Picture p;
+  if (!ReadBmp8(shot, p)) return ::testing::AssertionFailure() << "no picture " << shot;
+  for (size_t i = 1; i <= lines.size(); ++i) {
+    int x = 0, y = 0;
+    BoxLinePlace(lines, static_cast<int>(i), x, y);
+    if (!TextShownAt(p, x, y, lines[i - 1], 4, 3))
+      return ::testing::AssertionFailure() << "line " << i << " \"" << lines[i - 1] << "\" not shown";
+  }
+  return ::testing::AssertionSuccess();
+}
