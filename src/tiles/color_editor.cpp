@@ -32,21 +32,6 @@ void ReadPaletteLine(const std::string& line, int16_t entry[3]) {
   entry[2] = static_cast<int16_t>(PieceValue(line.size() > 3 ? line.substr(line.size() - 3) : line));
 }
 
-bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  int16_t read[256][3];
-  std::string line;
-  for (int i = 0; i < 256; ++i) {
-    if (!std::getline(in, line)) return false;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    ReadPaletteLine(line, read[i]);
-  }
-  for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) pal[i][c] = read[i][c];
-  return true;
-}
-
 void ReadDisplayPalette(int16_t pal[256][3]) {
   for (int i = 0; i < 256; ++i) {
     int r, g, b;
@@ -105,6 +90,21 @@ void CancelChanges(const int16_t entry[256][3]) {
 }
 
 }  // namespace
+
+bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  int16_t read[256][3];
+  std::string line;
+  for (int i = 0; i < 256; ++i) {
+    if (!std::getline(in, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ReadPaletteLine(line, read[i]);
+  }
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) pal[i][c] = read[i][c];
+  return true;
+}
 
 void ReadPalette(int16_t pal[256][3]) {
   // Without the scratch file the display itself still gives every colour.

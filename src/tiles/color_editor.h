@@ -8,4 +8,8 @@
 // Writes "tempPAL.txt" from the display palette and reads it back into pal.
 void ReadPalette(int16_t pal[256][3]);
 
+// Reads a palette text file line by line as ReadPalette does; false, with pal
+// unchanged, when the file cannot be read or has fewer than 256 lines.
+bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]);
+
 void EditColors(State& s, const std::string& name);

@@ -55,12 +55,14 @@ void FlipColumns(const TileEditor& e) {
   }
 }
 
-// Puts the entry screen back on both pages; ActivePage ends as it began.
+// Puts the entry screen back on both pages, the entry page last, so that
+// ActivePage ends as it began however many times the canvas flipped it.
 void RestoreEntryScreen(State& s, const TileEditor& e) {
-  for (int turn = 0; turn < 2; ++turn) {
-    FlipPage(s);
+  for (int page : {1 - e.entryPage, e.entryPage}) {
+    s.ActivePage = page;
+    SetActivePage(page);
     RestoreRectFromXms(0, 0, e.screenSave);
-    ShowPage(s.ActivePage);
+    ShowPage(page);
   }
 }
 
@@ -168,6 +170,7 @@ void LeftClick(State& s, TileEditor& e, int x, int y) {
 }
 
 void StartEditor(State& s, TileEditor& e, const std::vector<int16_t>& image) {
+  e.entryPage = s.ActivePage;
   SetClip(0, 0, 800, 600);
   MouseHide();
   e.screenSave = XmsAlloc(480000);
@@ -176,7 +179,7 @@ void StartEditor(State& s, TileEditor& e, const std::vector<int16_t>& image) {
   ClearClipArea(0);
   DrawColourPanel(e);
   PutImage(kPreviewX, kPreviewY, image);
-  SaveUndoState(e);
+  GetImage(kPreviewX, kPreviewY, kPreviewX + e.W - 1, kPreviewY + e.H - 1, e.undo);
   for (int b = 0; b < kButtons; ++b) DrawCaptionText(b, false);
   RedrawCanvas(s, e);
   const int32_t canvasBytes = static_cast<int32_t>(e.W * e.Z + 1) * (e.H * e.Z + 1);

@@ -36,6 +36,7 @@ struct TileEditor {
   std::vector<int16_t> undo;
   int undoCanvas = 0;
   int screenSave = 0;
+  int entryPage = 0;    // ActivePage on entry
   Cell lastEnd;         // end cell of the last rubber band, kept between drags
   Cell readout;         // cell values last shown by the readout
   bool done = false;
