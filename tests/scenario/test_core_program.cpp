@@ -1,0 +1,197 @@
+// The whole program through the replay runner: start-up, quitting, the mode
+// caption, the menus and the commands that only change the menus and view.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBlank = kOpenBlank;
+const char* const kQuit = "key Esc\nkey Tab\nkey Enter\n";
+
+struct Shots {
+  std::string folder;
+  ReplayRun run;
+  Picture Get(const std::string& name) const {
+    Picture p;
+    EXPECT_TRUE(ReadBmp8(folder + "/" + name, p)) << name << " missing\n" << run.output;
+    return p;
+  }
+  bool Has(const std::string& name) const { return fs::exists(folder + "/" + name); }
+};
+
+Shots RunScript(const std::string& name, const std::string& script) {
+  Shots s;
+  s.folder = FreshFolder(name);
+  s.run = RunReplay(s.folder, script);
+  return s;
+}
+
+// Pixels of a rectangle that differ between two pictures.
+int Differences(const Picture& a, const Picture& b, int x1, int y1, int x2, int y2) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += PixelAt(a, x, y) != PixelAt(b, x, y);
+  return n;
+}
+
+TEST(CoreProgram, NoXmsPrintsAndEndsBeforeTheScreen) {
+  const std::string folder = FreshFolder("core_no_xms");
+  ReplayRun run = RunReplay(folder, "shot never.bmp\n", {"--no-xms"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("NO XMS"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(folder + "/never.bmp"));
+  EXPECT_FALSE(fs::exists(folder + "/maptiles.bmp"));
+}
+
+TEST(CoreProgram, CreditsBoxAtStartUp) {
+  Shots s = RunScript("core_credits", "key Enter\nshot credits.bmp\nkey Enter\nshot main.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  Picture credits = s.Get("credits.bmp");
+  // Nine lines, the longest 39 characters: 328 x 176 at (236, 212).
+  EXPECT_TRUE(TextShownAt(credits, 246, 222, "       Orbelin Atlas  ", 4, 3));
+  EXPECT_TRUE(TextShownAt(credits, 246, 238, "   Version 4.5  11/13/2000 ", 4, 3));
+  EXPECT_TRUE(TextShownAt(credits, 246, 302, "  Using the Atlas graphics kit", 4, 3));
+  EXPECT_EQ(PixelAt(credits, 236, 212), 0);
+  EXPECT_EQ(PixelAt(credits, 564, 388), 0);
+  Picture main = s.Get("main.bmp");
+  EXPECT_GT(Differences(main, credits, 236, 212, 564, 388), 0);
+  EXPECT_TRUE(TextShownAt(main, 700, 0, " Add Tile   ", 0, 4));
+  EXPECT_FALSE(TextShownAt(main, 246, 302, "  Using the Atlas graphics kit", 4, 3));
+}
+
+TEST(CoreProgram, BlankStartAsksBeforeQuitting) {
+  Shots s = RunScript("core_quit_blank", kBlank + kQuit + "shot ask.bmp\nkey Tab\nkey Enter\nwait 100\nshot never.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  Picture ask = s.Get("ask.bmp");
+  EXPECT_TRUE(TextShownAt(ask, 274, 262, "Map Data has changed since last ", 4, 3));
+  EXPECT_TRUE(TextShownAt(ask, 274, 294, "Save Data now?", 4, 3));
+  EXPECT_TRUE(TextShownAt(ask, 426, 324, "NO SAVE", 3, 4));
+  EXPECT_FALSE(s.Has("never.bmp")) << "the program should have ended";
+  EXPECT_FALSE(s.Has("maptiles.bin")) << "NO SAVE saved";
+}
+
+TEST(CoreProgram, SavedMapQuitsWithoutQuestion) {
+  Shots s = RunScript("core_quit_saved",
+                kBlank + "key F7\nwait 300\nkey Enter\nwait 100\n" + kQuit + "wait 100\nshot never.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  EXPECT_TRUE(s.Has("maptiles.bin"));
+  EXPECT_FALSE(s.Has("never.bmp")) << "a question stopped the quit";
+}
+
+TEST(CoreProgram, QuitBoxEscContinues) {
+  Shots s = RunScript("core_quit_box",
+                kBlank + "shot before.bmp\nkey Esc\nshot quit.bmp\nkey Esc\nshot after.bmp\nkey Esc\nkey Enter\nshot later.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  Picture before = s.Get("before.bmp"), quit = s.Get("quit.bmp"), after = s.Get("after.bmp");
+  EXPECT_EQ(PixelAt(quit, 284, 252), 0);
+  EXPECT_EQ(PixelAt(quit, 516, 348), 0);
+  EXPECT_EQ(PixelAt(quit, 283, 252), PixelAt(before, 283, 252));
+  EXPECT_EQ(PixelAt(quit, 517, 348), PixelAt(before, 517, 348));
+  EXPECT_TRUE(TextShownAt(quit, 294, 262, "       Orbelin Atlas       ", 4, 3));
+  EXPECT_TRUE(TextShownAt(quit, 294, 278, " Are sure you want to quit ", 4, 3));
+  EXPECT_TRUE(TextShownAt(quit, 422, 324, " QUIT ", 3, 4));
+  EXPECT_EQ(PixelAt(quit, 329, 324), 0);   // focus frame on CANCEL
+  EXPECT_EQ(PixelAt(quit, 376, 339), 0);
+  EXPECT_EQ(Differences(before, after, 0, 0, 799, 599), 0) << "Esc Esc should put the screen back";
+  EXPECT_TRUE(s.Has("later.bmp")) << "Esc Enter cancels too";
+}
+
+TEST(CoreProgram, SpaceCyclesTheModeCaption) {
+  std::string script = kBlank + "shot mode1.bmp\n";
+  for (int i = 2; i <= 6; ++i) script += "key Space\nshot mode" + std::to_string(i) + ".bmp\n";
+  Shots s = RunScript("core_modes", script);
+  // The last of the 13 characters falls off the screen.
+  const char* captions[] = {"Add Tile   ", "Add Road1  ", "Add Road2  ",
+                            "Add River1 ", "Add River2 ", "Add Tile   "};
+  for (int i = 1; i <= 6; ++i) {
+    Picture p = s.Get("mode" + std::to_string(i) + ".bmp");
+    EXPECT_TRUE(TextShownAt(p, 700, 0, std::string(" ") + captions[i - 1], 0, 4)) << "shot " << i;
+  }
+}
+
+TEST(CoreProgram, MenusOpenByClickAndFollowThePointer) {
+  Shots s = RunScript("core_menus", kBlank +
+                "move 39 5\npress\nwait 20\nshot file.bmp\nrelease\nclick 700 300\n"
+                "move 40 5\npress\nwait 20\nshot mode.bmp\nrelease\nwait 20\nshot released.bmp\n"
+                "move 250 20\nwait 20\nshot across.bmp\nclick 700 300\nwait 20\nshot closed.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  Picture file = s.Get("file.bmp");
+  EXPECT_TRUE(TextShownAt(file, 0, 0, "FILE      ", 4, 8));
+  EXPECT_TRUE(TextShownAt(file, 0, 16, "Credits     ", 0, 8));
+  EXPECT_TRUE(TextShownAt(file, 0, 96, "Quit     esc", 0, 8));
+
+  Picture mode = s.Get("mode.bmp");
+  EXPECT_TRUE(TextShownAt(mode, 80, 0, "MODE      ", 4, 8));
+  EXPECT_TRUE(TextShownAt(mode, 80, 16, "Add Tile    ", 0, 8));
+
+  // After the release the menu under the pointer counts: x 40 is in FILE's slot.
+  Picture released = s.Get("released.bmp");
+  EXPECT_TRUE(TextShownAt(released, 0, 0, "FILE      ", 4, 8));
+  EXPECT_TRUE(TextShownAt(released, 0, 16, "Credits     ", 0, 8));
+  EXPECT_FALSE(TextShownAt(released, 80, 16, "Add Tile    ", 0, 8));
+
+  Picture across = s.Get("across.bmp");
+  EXPECT_TRUE(TextShownAt(across, 240, 0, "Map       ", 4, 8));
+  EXPECT_TRUE(TextShownAt(across, 240, 16, "Map Info    ", 0, 4));
+  EXPECT_TRUE(TextShownAt(across, 240, 32, "Resize Map  ", 0, 8));
+  EXPECT_TRUE(TextShownAt(across, 0, 0, "FILE      ", 0, 8));
+
+  Picture closed = s.Get("closed.bmp");
+  EXPECT_TRUE(TextShownAt(closed, 0, 0, "FILE      ", 0, 8));
+  EXPECT_FALSE(TextShownAt(closed, 240, 16, "Map Info    ", 0, 4));
+}
+
+TEST(CoreProgram, PressBelowTheListRunsNothing) {
+  Shots s = RunScript("core_menu_below", kBlank +
+                "shot base.bmp\nclick 170 5\nwait 20\nshot open.bmp\nclick 170 200\nwait 20\nshot closed.bmp\n");
+  Picture base = s.Get("base.bmp"), open = s.Get("open.bmp"), closed = s.Get("closed.bmp");
+  EXPECT_TRUE(TextShownAt(open, 160, 48, "Nums are  ON", 0, 8));
+  // All but the status panel, which follows the pointer.
+  EXPECT_EQ(Differences(base, closed, 0, 0, 799, 31), 0);
+  EXPECT_EQ(Differences(base, closed, 164, 32, 799, 95), 0);
+  EXPECT_EQ(Differences(base, closed, 0, 96, 799, 599), 0);
+}
+
+TEST(CoreProgram, ViewTogglesRedrawAndRenameTheirItem) {
+  Shots s = RunScript("core_view", kBlank +
+                "shot base.bmp\nclick 170 5\nclick 170 48\nwait 20\nshot nonums.bmp\n"
+                "click 170 5\nwait 20\nshot off.bmp\nclick 170 48\n"
+                "click 170 5\nwait 20\nshot on.bmp\nclick 700 300\nwait 20\nshot back.bmp\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  Picture base = s.Get("base.bmp"), nonums = s.Get("nonums.bmp"), back = s.Get("back.bmp");
+  EXPECT_GT(Differences(base, nonums, 10, 100, 779, 539), 0) << "the numbers should be gone";
+  EXPECT_EQ(Differences(base, back, 10, 100, 779, 539), 0) << "the numbers should be back";
+  EXPECT_TRUE(TextShownAt(s.Get("off.bmp"), 160, 48, "Nums are OFF", 0, 8));
+  EXPECT_TRUE(TextShownAt(s.Get("on.bmp"), 160, 48, "Nums are  ON", 0, 8));
+}
+
+TEST(CoreProgram, IncAndDecAHexRenameTheirItem) {
+  Shots s = RunScript("core_ahex", kBlank +
+                "click 330 5\nclick 330 16\nclick 330 5\nwait 20\nshot inc.bmp\nclick 330 32\n"
+                "click 330 5\nclick 330 32\nclick 330 5\nwait 20\nshot dec.bmp\nclick 700 300\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  EXPECT_TRUE(TextShownAt(s.Get("inc.bmp"), 320, 48, "aHex =  7   ", 0, 8));
+  EXPECT_TRUE(TextShownAt(s.Get("dec.bmp"), 320, 48, "aHex =  5   ", 0, 8));
+}
+
+TEST(CoreProgram, EndAndHomeMoveTheThumbs) {
+  Shots s = RunScript("core_end_home", kBlank + "key End\nwait 20\nshot end.bmp\nkey Home\nwait 20\nshot home.bmp\n");
+  Picture end = s.Get("end.bmp"), home = s.Get("home.bmp");
+  // Blank map: the vertical thumb spans 379..540 at the end, 100..261 at the start.
+  EXPECT_EQ(PixelAt(end, 783, 530), 3);
+  EXPECT_NE(PixelAt(end, 783, 150), 3);
+  EXPECT_EQ(PixelAt(home, 783, 150), 3);
+  EXPECT_NE(PixelAt(home, 783, 530), 3);
+  // The horizontal one: 409..780 at the end, 10..381 at the start.
+  EXPECT_EQ(PixelAt(end, 700, 543), 3);
+  EXPECT_NE(PixelAt(end, 50, 543), 3);
+  EXPECT_EQ(PixelAt(home, 50, 543), 3);
+}
+
+}  // namespace
