@@ -224,7 +224,14 @@ void SdlBackend::UpdateScaling() {
 
 void SdlBackend::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) {
+    SDL_SetWindowFullscreen(window_, 0);
+    // Without a window manager SDL keeps the full-screen size; ask for ours back.
+    SDL_SetWindowSize(window_, windowedW_, windowedH_);
+  } else {
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   UpdateScaling();
 }
 
