@@ -1,0 +1,102 @@
+#include <filesystem>
+
+#include "core/names.h"
+#include "files/files_fixture.h"
+#include "files/map_name.h"
+#include "platform/kit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kEnter = 13, kEsc = 27, kBackspace = 8;
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+TEST(MapName, ReadTextItem) {
+  struct Row {
+    const char* line;
+    const char* item;
+  } rows[] = {
+      {"world,old\r\n", "world"},          {"\"my map, old\"\r\n", "my map, old"},
+      {"map     \r\n", "map"},             {" \t\n\nabc\r\n", "abc"},
+      {"two words  ,x", "two words"},      {"\"unclosed", "unclosed"},
+      {"", ""},                            {"\r\nlater", ""},
+      {"  \"  padded  \"", "  padded  "},  {"plain", "plain"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(ReadTextItem(r.line), r.item) << r.line;
+}
+
+TEST_F(FilesTest, DefaultsFileNamesTheMapOrFallsBack) {
+  struct Row {
+    const char* content;   // nullptr: no file
+    const char* name;
+  } rows[] = {
+      {nullptr, "maptiles"},           {"world,old\r\n", "world"},
+      {"\"big map\"\r\n", "big map"},  {"map     \r\n", "map"},
+      {"", "maptiles"},                {"   \r\n", "maptiles"},
+      {"../up\r\n", "maptiles"},       {"sub/world\r\n", "maptiles"},
+      {"c:\\maps\\world\r\n", "maptiles"}, {"/etc/passwd\r\n", "maptiles"},
+      {"a..b\r\n", "maptiles"},
+  };
+  for (const Row& r : rows) {
+    fs::remove("default.map");
+    if (r.content) WriteBytes("default.map", Bytes(r.content));
+    EXPECT_EQ(ReadDefaultsFile(), r.name) << (r.content ? r.content : "(no file)");
+  }
+}
+
+TEST_F(FilesTest, NameDialogPadsTheNameAndRestoresTheScreen) {
+  FillBox(0, 0, 799, 599, 9);
+  std::string name = "map";
+  std::string shot = QueueShot("dialog.bmp");
+  Input().Key(kEnter);
+  InputMapName(s, name);
+
+  EXPECT_EQ(name, "map     ");
+  EXPECT_EQ(MapFileName(name, ".bin"), "map.bin");
+  EXPECT_EQ(GetPixel(400, 250), 9);
+  Picture p;
+  ASSERT_TRUE(ReadBmp8(shot, p));
+  EXPECT_EQ(PixelAt(p, 300, 200), 0);
+  EXPECT_EQ(PixelAt(p, 303, 203), 3);
+  EXPECT_TRUE(TextShownAt(p, 320, 216, "Input Map Name ", 4, 3));
+  EXPECT_TRUE(TextShownAt(p, 320, 232, "Excluding Path and extension ", 4, 3));
+  EXPECT_TRUE(TextShownAt(p, 340, 248, "map     ", 3, 4));
+}
+
+TEST_F(FilesTest, NameDialogKeys) {
+  struct Row {
+    const char* start;
+    std::vector<int> keys;
+    const char* result;
+  } rows[] = {
+      {"abc", {kEsc, 'w', '7', 'o', 'r', 'l', 'd', '9', kEnter}, "world9"},
+      {"abcdefgh", {'x', kEnter}, "abcdefgh"},
+      {"abcdefgh", {kBackspace, 'x', kEnter}, "abcdefgx"},
+      {"longername", {kEnter}, "longerna"},
+      {"ab", {kEsc, '.', '/', '\\', '-', 'Q', kEnter}, "Q"},
+  };
+  for (const Row& r : rows) {
+    std::string name = r.start;
+    for (int k : r.keys) Input().Key(k);
+    InputMapName(s, name);
+    EXPECT_EQ(name, r.result) << r.start;
+  }
+}
+
+TEST_F(FilesTest, MakeDefaultWritesTheNameAsHeld) {
+  Input().Key(kEnter);   // "  YES  " has the focus
+  MakeDefaultDialog(s, "map     ");
+  EXPECT_EQ(ReadBytes("default.map"), Bytes("map     \r\n"));
+  EXPECT_EQ(ReadDefaultsFile(), "map");
+  EXPECT_FALSE(fs::exists("default.map.tmp"));
+
+  std::string shot = QueueShot("cancel.bmp");
+  Input().Key(kEsc);     // " CANCEL"
+  MakeDefaultDialog(s, "world");
+  EXPECT_EQ(ReadBytes("default.map"), Bytes("map     \r\n"));
+  EXPECT_TRUE(BoxShown(shot, {"Set world", "To load when Orbeln initializes?", ""}));
+}
