@@ -194,4 +194,37 @@ TEST(CoreProgram, EndAndHomeMoveTheThumbs) {
   EXPECT_EQ(PixelAt(home, 50, 543), 3);
 }
 
+TEST(CoreProgram, F6ReloadsWithoutAskingForAName) {
+  const std::string saved = kBlank + "key F7\nwait 300\nkey Enter\nwait 100\n";
+  const std::string road = "key Space\nclick 85 199\nwait 50\nshot road.bmp\n";
+  // Saved, then a Road1 side drawn: quitting now asks ...
+  Shots asked = RunScript("core_f6_control", saved + "shot saved.bmp\n" + road + kQuit + "wait 100\nshot ask.bmp\n");
+  EXPECT_TRUE(TextShownAt(asked.Get("ask.bmp"), 274, 262, "Map Data has changed since last ", 4, 3));
+  ASSERT_GT(Differences(asked.Get("saved.bmp"), asked.Get("road.bmp"), 10, 100, 779, 539), 0)
+      << "no road was drawn";
+
+  // ... but F6 brings the saved map back, and then quitting asks nothing.
+  Shots reloaded = RunScript("core_f6", saved + "key F6\nwait 100\nshot first.bmp\n" + road +
+                                            "key F6\nwait 100\nshot again.bmp\n" + kQuit +
+                                            "wait 100\nshot never.bmp\n");
+  EXPECT_EQ(reloaded.run.status, 0) << reloaded.run.output;
+  ASSERT_GT(Differences(reloaded.Get("first.bmp"), reloaded.Get("road.bmp"), 10, 100, 779, 539), 0);
+  EXPECT_EQ(Differences(reloaded.Get("first.bmp"), reloaded.Get("again.bmp"), 10, 100, 779, 539), 0);
+  EXPECT_FALSE(reloaded.Has("never.bmp")) << "F6 asked something, or quitting did";
+}
+
+TEST(CoreProgram, TilesMenuHints) {
+  Shots s = RunScript("core_tile_hints", kBlank + "click 420 5\nclick 420 16\nwait 50\nshot select.bmp\n");
+  Picture select = s.Get("select.bmp");
+  EXPECT_TRUE(TextShownAt(select, 310, 210, "The tile selection box can also be", 4, -1));
+  EXPECT_TRUE(TextShownAt(select, 310, 226, "reached by right clicking inside", 4, -1));
+  EXPECT_TRUE(TextShownAt(select, 310, 242, "map area while in add tile mode.", 4, -1));
+
+  Shots e = RunScript("core_tile_hints_edit", kBlank + "click 420 5\nclick 420 48\nwait 50\nshot edit.bmp\n");
+  Picture edit = e.Get("edit.bmp");
+  EXPECT_TRUE(TextShownAt(edit, 310, 210, "Right click on the tile", 4, -1));
+  EXPECT_TRUE(TextShownAt(edit, 310, 226, "you wish to edit.", 4, -1));
+  EXPECT_TRUE(TextShownAt(edit, 372, 246, " ANYKEY ", 3, 4));
+}
+
 }  // namespace
