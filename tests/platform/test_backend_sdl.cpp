@@ -16,6 +16,9 @@ class SdlWindow : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The software renderer: no GL driver needed, and none to leak memory.
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
     std::string error;
     ASSERT_TRUE(backend.Open(error)) << error;
     for (uint32_t id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
