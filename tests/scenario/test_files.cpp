@@ -1,0 +1,145 @@
+// The map's files through the whole program: saving, starting again, damaged
+// files at start-up, and the shipped example map.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kQuit = "key Esc\nkey Tab\nkey Enter\n";
+
+int16_t Word(const std::vector<uint8_t>& b, size_t at) {
+  return static_cast<int16_t>(b[at] | b[at + 1] << 8);
+}
+
+// Terrain, roads and rivers of cell (x, y) of a 32-column map file.
+struct CellWords {
+  int terrain, roads, rivers;
+};
+CellWords CellOf(const std::vector<uint8_t>& bin, int x, int y) {
+  size_t at = 47 + 6 * static_cast<size_t>(y * 32 + x);
+  return {Word(bin, at), Word(bin, at + 2), Word(bin, at + 4)};
+}
+
+// The hex numbers (colour 201) are left out: a blank map's stored Prime
+// Offset 0 loads as 100, so every label changes.
+void ExpectSameMapWindow(const Picture& a, const Picture& b) {
+  int compared = 0;
+  for (int y = 100; y <= 540; ++y)
+    for (int x = 10; x <= 780; ++x) {
+      if (PixelAt(a, x, y) == 201 || PixelAt(b, x, y) == 201) continue;
+      ASSERT_EQ(PixelAt(a, x, y), PixelAt(b, x, y)) << x << ", " << y;
+      ++compared;
+    }
+  EXPECT_GT(compared, 770 * 440 * 9 / 10);
+}
+
+}  // namespace
+
+TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
+  const std::string folder = FreshFolder("files_save_restart");
+  // Pick tile 2 through the selector (right click in the map), paint three
+  // cells, a Road1 side (mode 2) and a River1 side (mode 4), then F7.
+  const std::string edit = std::string(kOpenBlank) +
+                           "click 300 300 right\n"
+                           "click 430 300\n"
+                           "click 235 275\nclick 285 275\nclick 335 300\n"
+                           "key Space\n"
+                           "click 108 160\n"
+                           "key Space\nkey Space\n"
+                           "click 80 152\nclick 180 152\n"
+                           "key F7\nkey Enter\n"
+                           "key Down\nkey Up\n"   // a whole redraw, as at start-up
+                           "shot saved.bmp\n" +
+                           kQuit + "shot asked.bmp\n";
+  ReplayRun run = RunReplay(folder, edit);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(folder + "/asked.bmp")) << "a question came after the save";
+
+  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
+  ASSERT_EQ(bin.size(), 4655u);
+  EXPECT_EQ(CellOf(bin, 4, 4).terrain, 2);
+  EXPECT_EQ(CellOf(bin, 5, 3).terrain, 2);
+  EXPECT_EQ(CellOf(bin, 6, 4).terrain, 2);
+  EXPECT_EQ(CellOf(bin, 0, 0).terrain, 1);
+  EXPECT_EQ(CellOf(bin, 1, 1).roads, 2);      // upper right side
+  EXPECT_EQ(CellOf(bin, 2, 1).roads, 16);     // and its other half
+  EXPECT_EQ(CellOf(bin, 1, 1).rivers, 1);     // top side
+  EXPECT_EQ(CellOf(bin, 1, 0).rivers, 8);
+  EXPECT_EQ(CellOf(bin, 3, 1).rivers, 1);
+  std::vector<uint8_t> pal = ReadBytes(folder + "/maptiles.pal");
+  EXPECT_EQ(std::count(pal.begin(), pal.end(), '\n'), 256);
+  std::vector<uint8_t> bmp = ReadBytes(folder + "/maptiles.bmp");
+  ASSERT_EQ(bmp.size(), 481078u);
+
+  // Start again: no not-found box, the same map, and no question at quit.
+  run = RunReplay(folder, std::string("key Enter\nshot start.bmp\n") + kQuit + "shot asked2.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(folder + "/asked2.bmp")) << "an unchanged map asked to be saved";
+  Picture saved, start;
+  ASSERT_TRUE(ReadBmp8(folder + "/saved.bmp", saved));
+  ASSERT_TRUE(ReadBmp8(folder + "/start.bmp", start));
+  ExpectSameMapWindow(saved, start);
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bin"), bin);
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
+}
+
+// Where ButtonBox puts its first line: boxes are at least 20 characters
+// wide, 16 pixels a line plus 32, centred.
+void FirstLinePlace(const std::vector<std::string>& lines, int& x, int& y) {
+  size_t w = 20;
+  for (const std::string& l : lines) w = std::max(w, l.size() + 2);
+  x = static_cast<int>(std::nearbyint((800.0f - 8.0f * static_cast<float>(w)) / 2.0f)) + 10;
+  y = static_cast<int>(std::nearbyint((600.0f - 16.0f * static_cast<float>(lines.size()) - 32.0f) / 2.0f)) + 10;
+}
+
+::testing::AssertionResult BoxShown(const Picture& p, const std::vector<std::string>& lines) {
+  int x = 0, y = 0;
+  FirstLinePlace(lines, x, y);
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!TextShownAt(p, x, y + 16 * static_cast<int>(i), lines[i], 4, 3))
+      return ::testing::AssertionFailure() << "line \"" << lines[i] << "\" not shown";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
+  const std::string folder = FreshFolder("files_damaged");
+  std::vector<uint8_t> bin = {0xFD, 0, 0, 0, 0, 0xFF, 0xFF, 1, 2, 3};
+  std::vector<uint8_t> bmp = {'X', 'Y', 1, 2, 3, 4};
+  WriteBytes(folder + "/maptiles.bin", bin);
+  WriteBytes(folder + "/maptiles.bmp", bmp);
+  // The pause, then the map box, the sheet box and the credits box; the
+  // quit question of the blank map is left unanswered.
+  const std::string script = "wait 1500\nshot mapbox.bmp\nkey Enter\nshot sheetbox.bmp\nkey Enter\n"
+                             "key Enter\nshot main.bmp\n" +
+                             std::string(kQuit) + "shot asked.bmp\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  Picture mapBox, sheetBox, main, asked;
+  ASSERT_TRUE(ReadBmp8(folder + "/mapbox.bmp", mapBox));
+  ASSERT_TRUE(ReadBmp8(folder + "/sheetbox.bmp", sheetBox));
+  ASSERT_TRUE(ReadBmp8(folder + "/main.bmp", main));
+  ASSERT_TRUE(ReadBmp8(folder + "/asked.bmp", asked));
+  EXPECT_TRUE(BoxShown(mapBox, {"Map Data File damaged", folder + "/maptiles.bin",
+                                "Starting with blank Map", ""}));
+  EXPECT_TRUE(BoxShown(sheetBox, {"Tile sheet could not be read", folder + "/maptiles.bmp",
+                                  "Unknown type.", "Starting with plain tiles", ""}));
+  // The program went on with a blank map of plain tiles and asks at quit.
+  EXPECT_TRUE(TextShownAt(main, 700, 0, " Add Tile", 0, 4));
+  EXPECT_EQ(PixelAt(main, 70, 190), 1);
+  EXPECT_TRUE(BoxShown(asked, {"Map Data has changed since last ", "Save or Load!",
+                               "Save Data now?", ""}));
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bin"), bin);
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
+  EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
+}
