@@ -103,7 +103,7 @@ void SaveBmpSeries(State& s) {
   MouseShow();
 
   if (!written) {
-    ButtonBox({"The BMP series has not been saved:", failedFile + " could not be written",
+    ButtonBox({"The BMP series stopped at a picture:", failedFile + " could not be written",
                error, ""},
               {"  OK  "});
     return;
