@@ -16,6 +16,11 @@ void FillClipped(Kit& k, int x1, int y1, int x2, int y2, uint8_t colour) {
   int right = std::min(x2 + 1, k.clipX2);
   int top = std::max(y1, k.clipY1);
   int bottom = std::min(y2 + 1, k.clipY2);
+  if (left >= right) return;
+  if (right - left == 1) {  // a column: pixel by pixel, no span set-up per row
+    for (int y = top; y < bottom; ++y) PutPixel(k, left, y, colour);
+    return;
+  }
   for (int y = top; y < bottom; ++y) FillSpan(k, left, y, right - left, colour);
 }
 
@@ -51,19 +56,62 @@ void DrawBox(int x1, int y1, int x2, int y2, int colour) {
   FillClipped(k, x2, y1, x2, y2, c);
 }
 
+namespace {
+
+// A solid horizontal or vertical line is a clipped span or column.
+bool DrawStraightSolid(Kit& k, int x1, int y1, int x2, int y2, uint8_t c) {
+  if (y1 == y2) {
+    if (x1 > x2) std::swap(x1, x2);
+    FillClipped(k, x1, y1, x2, y1, c);
+    return true;
+  }
+  if (x1 == x2) {
+    if (y1 > y2) std::swap(y1, y2);
+    FillClipped(k, x1, y1, x1, y2, c);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
   Kit& k = TheKit();
   uint8_t c = Colour(colour);
   unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
+  if (mask == 0xFFFFu && DrawStraightSolid(k, x1, y1, x2, y2, c)) return;
+  bool inside = InClip(k, x1, y1) && InClip(k, x2, y2);  // the clip is a rectangle
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   int x = x1, y = y1;
+  if (mask == 0xFFFFu && inside && !DrawingOnShown(k)) {
+    // The common case of a redraw on the hidden page: no clip, pattern or
+    // change tests per pixel.
+    uint8_t* p = DrawRow(k, y1) + x1;
+    const int rowStep = sy * kScreenW;
+    for (;;) {
+      *p = c;
+      if (x == x2 && y == y2) break;
+      int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        x += sx;
+        p += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        y += sy;
+        p += rowStep;
+      }
+    }
+    return;
+  }
   // The pattern runs along the line, clipped pixels included, so a clipped
   // dashed line keeps its phase.
   for (int step = 0;; ++step) {
     if ((mask >> (15 - (step & 15))) & 1u) {
-      if (InClip(k, x, y)) PutPixel(k, x, y, c);
+      if (inside || InClip(k, x, y)) PutPixel(k, x, y, c);
     }
     if (x == x2 && y == y2) break;
     int e2 = 2 * err;

@@ -15,10 +15,18 @@ inline bool InClip(const Kit& k, int x, int y) {
   return x >= k.clipX1 && x < k.clipX2 && y >= k.clipY1 && y < k.clipY2;
 }
 
+// Only writes to the shown page need the compare; the hidden page is written
+// blind, which keeps double-buffered redraws fast.
+inline bool DrawingOnShown(const Kit& k) { return k.drawPage == k.shownPage; }
+
 // x, y and n already clipped.
 inline void FillSpan(Kit& k, int x, int y, int n, uint8_t colour) {
   if (n <= 0) return;
   uint8_t* p = DrawRow(k, y) + x;
+  if (!DrawingOnShown(k)) {
+    std::memset(p, colour, static_cast<size_t>(n));
+    return;
+  }
   if (std::all_of(p, p + n, [colour](uint8_t b) { return b == colour; })) return;
   std::memset(p, colour, static_cast<size_t>(n));
   MarkDirty(k, k.drawPage);
@@ -27,6 +35,10 @@ inline void FillSpan(Kit& k, int x, int y, int n, uint8_t colour) {
 inline void CopySpan(Kit& k, int x, int y, const uint8_t* src, int n) {
   if (n <= 0) return;
   uint8_t* p = DrawRow(k, y) + x;
+  if (!DrawingOnShown(k)) {
+    std::memcpy(p, src, static_cast<size_t>(n));
+    return;
+  }
   if (std::memcmp(p, src, static_cast<size_t>(n)) == 0) return;
   std::memcpy(p, src, static_cast<size_t>(n));
   MarkDirty(k, k.drawPage);
@@ -35,7 +47,7 @@ inline void CopySpan(Kit& k, int x, int y, const uint8_t* src, int n) {
 // x, y already clipped.
 inline void PutPixel(Kit& k, int x, int y, uint8_t colour) {
   uint8_t& p = DrawRow(k, y)[x];
-  if (p == colour) return;
+  if (p == colour) return;  // cheaper than a branch on the page
   p = colour;
   MarkDirty(k, k.drawPage);
 }
