@@ -56,8 +56,9 @@ class Session:
 
 class Journey:
     def __init__(self, name, sessions, compare_files=True, expect_files=(),
-                 absent_files=(), checks=()):
+                 absent_files=(), checks=(), contents=None):
         self.name = name
+        self.contents = dict(contents or {})  # file name -> the exact bytes
         # ("same" | "differ", shot, shot, box): how two replay shots compare
         # inside the box, so a journey also checks what it is meant to show and
         # not only that the window agrees with the replay.
@@ -374,6 +375,11 @@ class Runner:
         for name in self.j.expect_files:
             if name not in real_files:
                 raise JourneyFailure(f"the real run wrote no {name}; it left {real_files}")
+        for name, want in self.j.contents.items():
+            with open(os.path.join(wdir, name), "rb") as f:
+                got = f.read()
+            if got != want:
+                raise JourneyFailure(f"{name} holds {got[:80]!r}, expected {want!r}")
         for name in self.j.absent_files:
             if name in real_files:
                 raise JourneyFailure(f"the real run left {name}, which it should not")
@@ -424,20 +430,20 @@ class Runner:
             shutil.rmtree(self.out, ignore_errors=True)
 
     def run(self):
-        ok = False
+        failure = None
         try:
             self.run_replay()
             self.check_shots()
             self.run_real()
             self.check_files()
-            ok = True
         except (JourneyFailure, DisplayError, pictures.PictureError) as e:
-            print(f"FAIL {self.j.name}: {e}")
+            failure = str(e)
         finally:
-            print("\n".join(self.log))
-            self.cleanup(keep=self.keep or not ok)
-        if ok:
+            print("\n".join([self.j.name] + self.log), flush=True)
+            self.cleanup(keep=self.keep or failure is not None)
+        if failure is None:
             print(f"PASS {self.j.name}" + (f" (pictures in {self.out})" if self.keep else ""))
         else:
+            print(f"FAIL {self.j.name}: {failure}")
             print(f"screenshots and replay shots kept in {self.out}")
-        return ok
+        return failure is None

@@ -131,6 +131,7 @@ JOURNEYS = [
             shot re_map_closed
             """ + quit_saved("re_")),
     ], expect_files=["default.map", "world.bin", "world.bmp", "world.pal"],
+        contents={"default.map": b"world\r\n"},
         checks=[("same", "credits", "re_credits", CENTRE),
                 ("differ", "name_dialog", "name_typed", CENTRE)]),
 
@@ -154,6 +155,43 @@ JOURNEYS = [
         absent_files=["Screen05.bmp"],
         checks=[("differ", "slice1", "slice2", WHOLE),
                 ("differ", "slice1", "slice3", WHOLE)]),
+
+    # The window's own key translation: the replay runner hands the program
+    # key codes directly, so only here do real keys meet it.
+    Journey("keyboard_scrolling", [Session(first_start("") + """
+        key Right
+        shot right
+        key Down
+        shot down
+        key PgDn
+        shot pgdn
+        key Tab
+        shot tab
+        key ShiftTab
+        shot shift_tab
+        key Left
+        key Up
+        key PgUp
+        shot back_home
+        key End
+        shot end
+        key Home
+        shot home
+        key F5
+        shot clear_box
+        key Tab
+        key Enter
+        shot not_cleared
+        """ + quit_unsaved(""))],
+        checks=[("differ", "map", "right", MAP_WINDOW),
+                ("differ", "right", "down", MAP_WINDOW),
+                ("differ", "down", "pgdn", MAP_WINDOW),
+                ("differ", "pgdn", "tab", MAP_WINDOW),
+                ("differ", "tab", "shift_tab", MAP_WINDOW),
+                ("same", "map", "back_home", MAP_WINDOW),
+                ("differ", "map", "end", MAP_WINDOW),
+                ("same", "map", "home", MAP_WINDOW),
+                ("same", "map", "not_cleared", MAP_WINDOW)]),
 
     Journey("resize_and_cell_size", [Session(first_start("") + menu(240, 2) + """
         shot resize_dialog
