@@ -189,6 +189,10 @@ class Runner:
         env = self.display.env()
         env["SDL_AUDIODRIVER"] = "dummy"
         env["SDL_VIDEODRIVER"] = "x11"
+        # Under a sanitizer build the desktop libraries beneath SDL (D-Bus,
+        # X11 modules) leave allocations at exit that are not the program's;
+        # the program's own code is leak-checked by the headless tests.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         out = open(os.path.join(self.out, "real", f"program-{n}.stdout"), "wb")
         err = open(os.path.join(self.out, "real", f"program-{n}.stderr"), "wb")
         self.proc = subprocess.Popen([self.atlas], cwd=self.work, env=env,
