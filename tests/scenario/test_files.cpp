@@ -143,3 +143,35 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
 }
+
+TEST(FilesScenario, ExampleMapOpensAsDrawn) {
+  const std::string folder = FreshFolder("files_example");
+  for (const char* file : {"maptiles.bin", "maptiles.bmp", "maptiles.pal"})
+    fs::copy_file(ExampleFolder() + "/" + file, folder + "/" + file);
+  // Only the credits box comes up; quitting an unchanged map asks nothing.
+  ReplayRun run = RunReplay(folder, std::string("key Enter\nshot start.bmp\n") + kQuit + "shot asked.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(folder + "/asked.bmp"));
+
+  Picture start, sheet;
+  ASSERT_TRUE(ReadBmp8(folder + "/start.bmp", start));
+  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", sheet));
+  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
+  const int columns = Word(bin, 7);
+  // The middle of every cell of the first screen without a road or a river
+  // shows its tile as the sheet holds it.
+  int cells = 0;
+  for (int r = 1; r <= 7; ++r)
+    for (int c = 0; c <= 14; ++c) {
+      size_t at = 47 + 6 * static_cast<size_t>(r * columns + c);
+      if (Word(bin, at + 2) != 0 || Word(bin, at + 4) != 0) continue;
+      int tile = Word(bin, at);
+      int x = c * 50 + 10, y = r * 50 + 100 - (c % 2 == 0 ? 25 : 0);
+      for (int dy = 15; dy < 35; ++dy)
+        for (int dx = 15; dx < 35; ++dx)
+          ASSERT_EQ(PixelAt(start, x + dx, y + dy), PixelAt(sheet, (tile - 1) * 50 + dx, dy))
+              << "cell " << c << ", " << r;
+      ++cells;
+    }
+  EXPECT_GT(cells, 80);
+}
