@@ -49,9 +49,10 @@ class JourneyFailure(AssertionError):
 
 
 class Session:
-    def __init__(self, script, exits=True):
+    """One start of the program; its input must end with the program quitting."""
+
+    def __init__(self, script):
         self.lines = [ln.strip() for ln in script.strip().splitlines()]
-        self.exits = exits      # the program ends by itself, status 0
 
 
 class Journey:
@@ -328,11 +329,7 @@ class Runner:
         self.settle()
         return True
 
-    def finish_session(self, n, session):
-        if not session.exits:
-            self.proc.kill()
-            self.proc.wait()
-            return
+    def finish_session(self, n):
         try:
             rc = self.proc.wait(timeout=EXIT_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -366,7 +363,7 @@ class Runner:
                     continue
                 if not self.step(line):
                     break
-            self.finish_session(n, session)
+            self.finish_session(n)
         os.rename(self.work, os.path.join(self.tmp, "real-files"))
 
     # --- files ---------------------------------------------------------------
