@@ -1,0 +1,42 @@
+// Map data files from outside: refused or loaded, never read past; a loaded
+// map always saves to a file that loads again.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "core/state.h"
+#include "files/map_data.h"
+
+#include "fuzz_scratch.h"
+
+namespace {
+
+bool InScratchFolder() {
+  static bool ready = [] {
+    return EnterScratchFolder();
+  }();
+  return ready;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (!InScratchFolder()) __builtin_trap();
+  std::vector<uint8_t> bytes(data, data + size);
+  std::vector<int16_t> words;
+  if (!DecodeMapData(bytes, words).empty()) {
+    if (!words.empty()) __builtin_trap();
+    return 0;
+  }
+  // An accepted file loads without a box (the kit is not even started).
+  std::FILE* f = std::fopen("fuzz.bin", "wb");
+  if (!f) __builtin_trap();
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  State s;
+  LoadMapData(s, "fuzz");
+  if (s.MapDataBuffer != words) __builtin_trap();
+  std::vector<int16_t> again;
+  if (!DecodeMapData(EncodeMapData(s), again).empty()) __builtin_trap();
+  return 0;
+}
