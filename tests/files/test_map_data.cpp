@@ -41,9 +41,11 @@ TEST(MapDataFile, BlankMapSavedAtOnce) {
     ASSERT_EQ(b.size(), 4655u);
     EXPECT_EQ(b[0], 0xFD);
     EXPECT_EQ(b[5] | b[6] << 8, 4648);
+    const int16_t g = static_cast<int16_t>(grain);
     const int16_t header[20] = {32, 24, 50, 50, 0, 100, 0, 0, 1, -1,
-                                0,  -1, 6,  2,  static_cast<int16_t>(grain), 0, 0, 0, 0, 0};
-    for (size_t k = 0; k < 20; ++k) EXPECT_EQ(FileWord(b, 7 + 2 * k), header[k]) << "word " << k + 1;
+                                0,  -1, 6,  2,  g, 0,   0, 0, 0, 0};
+    for (size_t k = 0; k < 20; ++k)
+      EXPECT_EQ(FileWord(b, 7 + 2 * k), header[k]) << "word " << k + 1;
     for (size_t at = 47; at < b.size(); at += 6) {
       ASSERT_EQ(FileWord(b, at), 1) << at;
       ASSERT_EQ(FileWord(b, at + 2), 0) << at;
@@ -57,7 +59,7 @@ TEST(MapDataFile, BlankMapSavedAtOnce) {
 
 TEST_F(FilesTest, AllZeroHeaderLoadsWithDefaults) {
   std::vector<int16_t> cells = PlainCells(400);
-  cells[3 * 21] = 5;   // cell (1, 1)
+  cells[3 * 21] = 5;  // cell (1, 1)
   cells[3 * 399 + 2] = 0x0104;
   WriteBytes("maptiles.bin", MapFileBytes({}, cells));
   LoadMapData(s, "maptiles");
@@ -79,7 +81,7 @@ TEST_F(FilesTest, AllZeroHeaderLoadsWithDefaults) {
 
 TEST_F(FilesTest, LargestMapRoundTrip) {
   State a;
-  a.MapCellsX = 185;   // 185 x 59 = 10,915 cells
+  a.MapCellsX = 185;  // 185 x 59 = 10,915 cells
   a.MapCellsY = 59;
   a.CellW = 40;
   a.CellH = 35;
@@ -104,8 +106,8 @@ TEST_F(FilesTest, LargestMapRoundTrip) {
 }
 
 TEST_F(FilesTest, SaveRightAfterLoadGivesTheSameFile) {
-  std::vector<int16_t> header = {3, 2, 60, 45, 7, 8, 9, 10, 11, 0, -1, 0, 9, 12, 0,
-                                 111, 222, 333, 444, 555};
+  std::vector<int16_t> header = {3,  2, 60, 45, 7, 8,   9,   10,  11,  0,
+                                 -1, 0, 9,  12, 0, 111, 222, 333, 444, 555};
   std::vector<int16_t> cells = {4, 1, 0, 12, 0, 256, 1, 8, 0, 3, 0, 0, 2, 32, 4, 7, 0x1F00, 0x2000};
   std::vector<uint8_t> file = MapFileBytes(header, cells);
   for (size_t at = 1; at <= 4; ++at) file[at] = static_cast<uint8_t>(0x40 + at);
@@ -128,10 +130,9 @@ TEST_F(FilesTest, ViewLimitsAfterLoadTrimHalfACell) {
     int grain, maxX, maxY;
   } rows[] = {{-1, 830, 735}, {0, 805, 760}, {5, 830, 735}};
   for (const Row& r : rows) {
-    WriteBytes("maptiles.bin",
-               MapFileBytes({32, 24, 50, 50, 0, 0, 0, 0, 0, 0, 0, 0, 6, 2,
-                             static_cast<int16_t>(r.grain)},
-                            PlainCells(768)));
+    WriteBytes("maptiles.bin", MapFileBytes({32, 24, 50, 50, 0, 0, 0, 0, 0, 0, 0, 0, 6, 2,
+                                             static_cast<int16_t>(r.grain)},
+                                            PlainCells(768)));
     State t;
     LoadMapData(t, "maptiles");
     EXPECT_EQ(t.ScrollMaxX, r.maxX) << "grain " << r.grain;
@@ -143,7 +144,9 @@ TEST_F(FilesTest, ViewLimitsAfterLoadTrimHalfACell) {
 
 TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
   const std::string damaged = "Map Data File damaged", large = "Map Data File too Large";
-  auto valid = [] { return MapFileBytes({4, 3, 50, 50, 0, 0, 0, 0, 0, 0, 0, 0, 6, 9}, PlainCells(12)); };
+  auto valid = [] {
+    return MapFileBytes({4, 3, 50, 50, 0, 0, 0, 0, 0, 0, 0, 0, 6, 9}, PlainCells(12));
+  };
   auto withHeader = [](std::vector<int16_t> header, int records) {
     return MapFileBytes(header, PlainCells(records));
   };
@@ -154,7 +157,8 @@ TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
   };
   std::vector<Case> cases;
   cases.push_back({"valid", valid(), ""});
-  cases.push_back({"smallest map", withHeader({1, 1, 200, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200}, 1), ""});
+  cases.push_back(
+      {"smallest map", withHeader({1, 1, 200, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200}, 1), ""});
   cases.push_back({"more records than asked", withHeader({2, 2}, 5), ""});
   cases.push_back({"empty file", {}, damaged});
   {
@@ -179,8 +183,10 @@ TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
   cases.push_back({"negative cell width", withHeader({1, 1, -50}, 1), damaged});
   cases.push_back({"cell width above 200", withHeader({1, 1, 201}, 1), damaged});
   cases.push_back({"cell height above 200", withHeader({1, 1, 50, 201}, 1), damaged});
-  cases.push_back({"tile count above 200", withHeader({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 201}, 1), damaged});
-  cases.push_back({"negative tile count", withHeader({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -2}, 1), damaged});
+  cases.push_back({"tile count above 200",
+                   withHeader({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 201}, 1), damaged});
+  cases.push_back(
+      {"negative tile count", withHeader({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -2}, 1), damaged});
   cases.push_back({"10,916 cells", withHeader({4, 2729}, 12), large});
   cases.push_back({"32767 squared cells", withHeader({32767, 32767}, 1), large});
   cases.push_back({"more than 65,537 bytes", std::vector<uint8_t>(65538, 0), large});
@@ -197,7 +203,7 @@ TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
 
 TEST(MapDataFile, OddLengthReadsTheMissingByteAsZero) {
   std::vector<uint8_t> b = MapFileBytes({1, 1}, PlainCells(1));
-  b.push_back(0x7F);   // half a word more: 47 data bytes, 24 words
+  b.push_back(0x7F);  // half a word more: 47 data bytes, 24 words
   b[5] = static_cast<uint8_t>(b[5] + 1);
   std::vector<int16_t> words;
   ASSERT_EQ(DecodeMapData(b, words), "");
@@ -227,8 +233,9 @@ TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);
   LoadMapData(s, "maptiles");
-  EXPECT_TRUE(BoxShown(shot, {"Map Data File Not Found", fs::current_path().string() + "/maptiles.bin",
-                              "Starting with blank Map", ""}));
+  EXPECT_TRUE(
+      BoxShown(shot, {"Map Data File Not Found", fs::current_path().string() + "/maptiles.bin",
+                      "Starting with blank Map", ""}));
   EXPECT_EQ(s.ScrollMaxX, 830);
   EXPECT_EQ(s.ScrollMaxY, 760);
   EXPECT_EQ(s.aHex, 6);
@@ -237,7 +244,7 @@ TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
 }
 
 TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
-  Input().Key(13);   // the not-found box
+  Input().Key(13);  // the not-found box
   LoadMapData(s, "maptiles");
   s.TilesFileName = "maptiles";
   LoadTileSheet(s, "maptiles");
@@ -246,14 +253,14 @@ TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
   fs::remove("maptiles.bmp");
 
   std::string shot = QueueShot("notice.bmp");
-  Input().Key(13);   // closes the notice
+  Input().Key(13);  // closes the notice
   SaveMapData(s, "maptiles");
 
   std::vector<uint8_t> bin = ReadBytes("maptiles.bin");
   ASSERT_EQ(bin.size(), 4655u);
   EXPECT_EQ(FileWord(bin, 47 + 6 * (4 * 32 + 3)), 2);
   EXPECT_EQ(FileWord(bin, 47 + 6 * (4 * 32 + 3) + 4), 0x0101);
-  EXPECT_EQ(ReadBytes("maptiles.pal").size(), 256u * 10);   // "00 00 00": no palette set
+  EXPECT_EQ(ReadBytes("maptiles.pal").size(), 256u * 10);  // "00 00 00": no palette set
   EXPECT_EQ(ReadBytes("maptiles.bmp").size(), 481078u);
   EXPECT_FALSE(fs::exists("maptiles.bin.tmp"));
   std::vector<int16_t> words;
@@ -271,7 +278,7 @@ TEST_F(FilesTest, FailedSaveSaysWhichFileAndKeepsTheOldImage) {
   SetBlankMap(s);
   s.TilesFileName = "maptiles";
   std::vector<int16_t> before = s.MapDataBuffer;
-  fs::create_directory("maptiles.bin");   // the rename over it must fail
+  fs::create_directory("maptiles.bin");  // the rename over it must fail
 
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);

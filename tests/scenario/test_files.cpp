@@ -1,13 +1,13 @@
 // The map's files through the whole program: saving, starting again, damaged
 // files at start-up, and the shipped example map.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "support/replay.h"
 
@@ -58,7 +58,7 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
                            "key Space\nkey Space\n"
                            "click 80 152\nclick 180 152\n"
                            "key F7\nkey Enter\n"
-                           "key Down\nkey Up\n"   // a whole redraw, as at start-up
+                           "key Down\nkey Up\n"  // a whole redraw, as at start-up
                            "shot saved.bmp\n" +
                            kQuit + "shot asked.bmp\n";
   ReplayRun run = RunReplay(folder, edit);
@@ -71,9 +71,9 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
   EXPECT_EQ(CellOf(bin, 5, 3).terrain, 2);
   EXPECT_EQ(CellOf(bin, 6, 4).terrain, 2);
   EXPECT_EQ(CellOf(bin, 0, 0).terrain, 1);
-  EXPECT_EQ(CellOf(bin, 1, 1).roads, 2);      // upper right side
-  EXPECT_EQ(CellOf(bin, 2, 1).roads, 16);     // and its other half
-  EXPECT_EQ(CellOf(bin, 1, 1).rivers, 1);     // top side
+  EXPECT_EQ(CellOf(bin, 1, 1).roads, 2);   // upper right side
+  EXPECT_EQ(CellOf(bin, 2, 1).roads, 16);  // and its other half
+  EXPECT_EQ(CellOf(bin, 1, 1).rivers, 1);  // top side
   EXPECT_EQ(CellOf(bin, 1, 0).rivers, 8);
   EXPECT_EQ(CellOf(bin, 3, 1).rivers, 1);
   std::vector<uint8_t> pal = ReadBytes(folder + "/maptiles.pal");
@@ -99,7 +99,9 @@ void FirstLinePlace(const std::vector<std::string>& lines, int& x, int& y) {
   size_t w = 20;
   for (const std::string& l : lines) w = std::max(w, l.size() + 2);
   x = static_cast<int>(std::nearbyint((800.0f - 8.0f * static_cast<float>(w)) / 2.0f)) + 10;
-  y = static_cast<int>(std::nearbyint((600.0f - 16.0f * static_cast<float>(lines.size()) - 32.0f) / 2.0f)) + 10;
+  y = static_cast<int>(
+          std::nearbyint((600.0f - 16.0f * static_cast<float>(lines.size()) - 32.0f) / 2.0f)) +
+      10;
 }
 
 ::testing::AssertionResult BoxShown(const Picture& p, const std::vector<std::string>& lines) {
@@ -119,9 +121,10 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   WriteBytes(folder + "/maptiles.bmp", bmp);
   // The pause, then the map box, the sheet box and the credits box; the
   // quit question of the blank map is left unanswered.
-  const std::string script = "wait 1500\nshot mapbox.bmp\nkey Enter\nshot sheetbox.bmp\nkey Enter\n"
-                             "key Enter\nshot main.bmp\n" +
-                             std::string(kQuit) + "shot asked.bmp\n";
+  const std::string script =
+      "wait 1500\nshot mapbox.bmp\nkey Enter\nshot sheetbox.bmp\nkey Enter\n"
+      "key Enter\nshot main.bmp\n" +
+      std::string(kQuit) + "shot asked.bmp\n";
   ReplayRun run = RunReplay(folder, script);
   ASSERT_EQ(run.status, 0) << run.output;
 
@@ -130,15 +133,15 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   ASSERT_TRUE(ReadBmp8(folder + "/sheetbox.bmp", sheetBox));
   ASSERT_TRUE(ReadBmp8(folder + "/main.bmp", main));
   ASSERT_TRUE(ReadBmp8(folder + "/asked.bmp", asked));
-  EXPECT_TRUE(BoxShown(mapBox, {"Map Data File damaged", folder + "/maptiles.bin",
-                                "Starting with blank Map", ""}));
+  EXPECT_TRUE(BoxShown(
+      mapBox, {"Map Data File damaged", folder + "/maptiles.bin", "Starting with blank Map", ""}));
   EXPECT_TRUE(BoxShown(sheetBox, {"Tile sheet could not be read", folder + "/maptiles.bmp",
                                   "Unknown type.", "Starting with plain tiles", ""}));
   // The program went on with a blank map of plain tiles and asks at quit.
   EXPECT_TRUE(TextShownAt(main, 700, 0, " Add Tile", 0, 4));
   EXPECT_EQ(PixelAt(main, 70, 190), 1);
-  EXPECT_TRUE(BoxShown(asked, {"Map Data has changed since last ", "Save or Load!",
-                               "Save Data now?", ""}));
+  EXPECT_TRUE(
+      BoxShown(asked, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bin"), bin);
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
@@ -149,7 +152,8 @@ TEST(FilesScenario, ExampleMapOpensAsDrawn) {
   for (const char* file : {"maptiles.bin", "maptiles.bmp", "maptiles.pal"})
     fs::copy_file(ExampleFolder() + "/" + file, folder + "/" + file);
   // Only the credits box comes up; quitting an unchanged map asks nothing.
-  ReplayRun run = RunReplay(folder, std::string("key Enter\nshot start.bmp\n") + kQuit + "shot asked.bmp\n");
+  ReplayRun run =
+      RunReplay(folder, std::string("key Enter\nshot start.bmp\n") + kQuit + "shot asked.bmp\n");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_FALSE(fs::exists(folder + "/asked.bmp"));
 

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kColumns = 32, kRows = 22;
-constexpr int kW = 50, kH = 50, kInset = 10;   // only for finding shared corners
+constexpr int kW = 50, kH = 50, kInset = 10;  // only for finding shared corners
 
 struct CellPos {
   int c = 0, r = 0;
@@ -26,12 +26,18 @@ bool OnMap(CellPos p) { return p.c >= 0 && p.r >= 0 && p.c < kColumns && p.r < k
 CellPos Neighbour(CellPos p, int side) {
   int q = p.c & 1;
   switch (side) {
-    case 1: return {p.c, p.r - 1};
-    case 2: return {p.c + 1, p.r + q - 1};
-    case 3: return {p.c + 1, p.r + q};
-    case 4: return {p.c, p.r + 1};
-    case 5: return {p.c - 1, p.r + q};
-    default: return {p.c - 1, p.r + q - 1};
+    case 1:
+      return {p.c, p.r - 1};
+    case 2:
+      return {p.c + 1, p.r + q - 1};
+    case 3:
+      return {p.c + 1, p.r + q};
+    case 4:
+      return {p.c, p.r + 1};
+    case 5:
+      return {p.c - 1, p.r + q};
+    default:
+      return {p.c - 1, p.r + q - 1};
   }
 }
 
@@ -44,19 +50,24 @@ uint32_t Hash(int x, int y, int seed) {
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
-float Random(int x, int y, int seed) { return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65536.0f; }
+float Random(int x, int y, int seed) {
+  return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65536.0f;
+}
 
 float Noise(float x, float y, int seed) {
   int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
   float fx = x - static_cast<float>(x0), fy = y - static_cast<float>(y0);
   float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
   float top = Random(x0, y0, seed) + (Random(x0 + 1, y0, seed) - Random(x0, y0, seed)) * sx;
-  float bottom = Random(x0, y0 + 1, seed) + (Random(x0 + 1, y0 + 1, seed) - Random(x0, y0 + 1, seed)) * sx;
+  float bottom =
+      Random(x0, y0 + 1, seed) + (Random(x0 + 1, y0 + 1, seed) - Random(x0, y0 + 1, seed)) * sx;
   return top + (bottom - top) * sy;
 }
 
 float Fbm(float x, float y, int seed) {
-  return (Noise(x, y, seed) + 0.5f * Noise(2 * x, 2 * y, seed + 1) + 0.25f * Noise(4 * x, 4 * y, seed + 2)) / 1.75f;
+  return (Noise(x, y, seed) + 0.5f * Noise(2 * x, 2 * y, seed + 1) +
+          0.25f * Noise(4 * x, 4 * y, seed + 2)) /
+         1.75f;
 }
 
 float Distance(float c, float r, float c0, float r0) { return std::hypot(c - c0, r - r0); }
@@ -69,13 +80,15 @@ float SegmentDistance(float c, float r, float ac, float ar, float bc, float br) 
 }
 
 float CoastColumn(int r) {
-  return 3.5f + 1.2f * std::sin(static_cast<float>(r) * 0.35f) + 2.0f * (Noise(static_cast<float>(r) * 0.3f, 0.5f, 5) - 0.5f);
+  return 3.5f + 1.2f * std::sin(static_cast<float>(r) * 0.35f) +
+         2.0f * (Noise(static_cast<float>(r) * 0.3f, 0.5f, 5) - 0.5f);
 }
 
 // How high the land stands: the mountain ridge from the north-east.
 float Height(int c, int r) {
   float d = SegmentDistance(static_cast<float>(c), static_cast<float>(r), 10, 0, 15, 4);
-  return std::exp(-d * d / 7.0f) + 0.35f * (Fbm(static_cast<float>(c) * 0.3f, static_cast<float>(r) * 0.3f, 17) - 0.5f);
+  return std::exp(-d * d / 7.0f) +
+         0.35f * (Fbm(static_cast<float>(c) * 0.3f, static_cast<float>(r) * 0.3f, 17) - 0.5f);
 }
 
 bool IsWater(int t) { return t == kOcean || t == kShallows; }
@@ -104,17 +117,23 @@ int BaseTerrain(int c, int r) {
 
 // --- rivers: paths along hex sides ---------------------------------------
 
-using Corner = std::pair<int, int>;   // map-picture point shared by neighbours
+using Corner = std::pair<int, int>;  // map-picture point shared by neighbours
 
-Corner CornerOf(CellPos p, int k) {   // k = 0..5, side k + 1 runs from corner k to k + 1
+Corner CornerOf(CellPos p, int k) {  // k = 0..5, side k + 1 runs from corner k to k + 1
   int x = p.c * kW, y = p.r * kH - ((p.c & 1) == 0 ? kH / 2 : 0);
   switch (k % 6) {
-    case 0: return {x + kInset, y};
-    case 1: return {x + kW - kInset, y};
-    case 2: return {x + kW + kInset, y + kH / 2};
-    case 3: return {x + kW - kInset, y + kH};
-    case 4: return {x + kInset, y + kH};
-    default: return {x - kInset, y + kH / 2};
+    case 0:
+      return {x + kInset, y};
+    case 1:
+      return {x + kW - kInset, y};
+    case 2:
+      return {x + kW + kInset, y + kH / 2};
+    case 3:
+      return {x + kW - kInset, y + kH};
+    case 4:
+      return {x + kInset, y + kH};
+    default:
+      return {x - kInset, y + kH / 2};
   }
 }
 
@@ -138,7 +157,7 @@ EdgeGraph BuildEdges() {
       }
   EdgeGraph g;
   for (const auto& [ends, owners] : sides) {
-    if (owners.size() != 2) continue;   // the map's border
+    if (owners.size() != 2) continue;  // the map's border
     g.links[ends.first].push_back({ends.second, owners});
     g.links[ends.second].push_back({ends.first, owners});
   }
@@ -182,14 +201,29 @@ std::vector<std::vector<SideOf>> RiverPath(const EdgeGraph& g, Corner from, Cost
 
 float RoadCost(int terrain) {
   switch (terrain) {
-    case kTown: case kCity: case kCastle: return 0.5f;
-    case kGrass: case kPlains: case kFarmland: return 1.0f;
-    case kDesert: case kTundra: return 2.5f;
-    case kForest: return 3.0f;
-    case kHills: return 4.0f;
-    case kSwamp: case kJungle: return 6.0f;
-    case kMountains: case kVolcano: return 40.0f;
-    default: return std::numeric_limits<float>::max();   // water
+    case kTown:
+    case kCity:
+    case kCastle:
+      return 0.5f;
+    case kGrass:
+    case kPlains:
+    case kFarmland:
+      return 1.0f;
+    case kDesert:
+    case kTundra:
+      return 2.5f;
+    case kForest:
+      return 3.0f;
+    case kHills:
+      return 4.0f;
+    case kSwamp:
+    case kJungle:
+      return 6.0f;
+    case kMountains:
+    case kVolcano:
+      return 40.0f;
+    default:
+      return std::numeric_limits<float>::max();  // water
   }
 }
 
@@ -238,7 +272,8 @@ void LayRoad(ExampleMap& m, CellPos from, CellPos to, int kindShift) {
 
 void LayRiver(ExampleMap& m, const std::vector<std::vector<SideOf>>& path, int kindShift) {
   for (const auto& owners : path)
-    for (const SideOf& o : owners) m.Rivers(o.cell.c, o.cell.r) |= static_cast<int16_t>(SideBit(o.side) << kindShift);
+    for (const SideOf& o : owners)
+      m.Rivers(o.cell.c, o.cell.r) |= static_cast<int16_t>(SideBit(o.side) << kindShift);
 }
 
 void Settle(ExampleMap& m, CellPos p, int terrain) {
@@ -249,7 +284,8 @@ void Settle(ExampleMap& m, CellPos p, int terrain) {
     CellPos n = Neighbour(p, side);
     if (!OnMap(n)) continue;
     int t = m.Terrain(n.c, n.r);
-    if ((t == kGrass || t == kPlains) && Random(n.c, n.r, 41) < 0.75f) m.Terrain(n.c, n.r) = kFarmland;
+    if ((t == kGrass || t == kPlains) && Random(n.c, n.r, 41) < 0.75f)
+      m.Terrain(n.c, n.r) = kFarmland;
   }
 }
 
@@ -273,7 +309,8 @@ ExampleMap MakeExampleMap() {
     float cost = 1.0f;
     for (const SideOf& o : owners) {
       if (IsWater(terrainAt(o))) return std::numeric_limits<float>::max();
-      cost += 4.0f * std::max(0.0f, Height(o.cell.c, o.cell.r)) + 0.6f * Random(o.cell.c, o.cell.r, 51);
+      cost +=
+          4.0f * std::max(0.0f, Height(o.cell.c, o.cell.r)) + 0.6f * Random(o.cell.c, o.cell.r, 51);
     }
     return cost;
   };
@@ -293,7 +330,8 @@ ExampleMap MakeExampleMap() {
     onRiver[CornerOf(o.cell, o.side - 1)] = true;
     onRiver[CornerOf(o.cell, o.side)] = true;
   }
-  auto stream = RiverPath(g, CornerOf({18, 4}, 3), landCost, [&](Corner k) { return onRiver.count(k) > 0; });
+  auto stream =
+      RiverPath(g, CornerOf({18, 4}, 3), landCost, [&](Corner k) { return onRiver.count(k) > 0; });
   LayRiver(m, stream, 8);
 
   // The city stands at the river mouth, on the land side of its last reach.

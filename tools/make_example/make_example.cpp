@@ -20,7 +20,7 @@
 namespace {
 
 void SetExamplePalette() {
-  SetStartupPalette();   // the interface colours stay as the program sets them
+  SetStartupPalette();  // the interface colours stay as the program sets them
   for (int ramp = 0; ramp < kRampCount; ++ramp) {
     int dark[3], light[3];
     RampEnds(ramp, dark, light);
@@ -30,13 +30,13 @@ void SetExamplePalette() {
       SetPaletteEntry(kRampBase + ramp * kRampShades + i, v[0], v[1], v[2]);
     }
   }
-  SetPaletteEntry(200, 14, 20, 10);   // hex outlines: dark, so the art shows
-  SetPaletteEntry(201, 60, 60, 52);   // hex numbers
-  SetPaletteEntry(202, 63, 63, 63);   // centre dots
-  SetPaletteEntry(203, 26, 14, 4);    // Road1: main roads
-  SetPaletteEntry(204, 48, 36, 20);   // Road2: tracks
-  SetPaletteEntry(205, 24, 44, 63);   // River2: streams
-  SetPaletteEntry(206, 4, 18, 54);    // River1: rivers
+  SetPaletteEntry(200, 14, 20, 10);  // hex outlines: dark, so the art shows
+  SetPaletteEntry(201, 60, 60, 52);  // hex numbers
+  SetPaletteEntry(202, 63, 63, 63);  // centre dots
+  SetPaletteEntry(203, 26, 14, 4);   // Road1: main roads
+  SetPaletteEntry(204, 48, 36, 20);  // Road2: tracks
+  SetPaletteEntry(205, 24, 44, 63);  // River2: streams
+  SetPaletteEntry(206, 4, 18, 54);   // River1: rivers
 }
 
 void StoreTiles(State& s) {
@@ -44,7 +44,8 @@ void StoreTiles(State& s) {
   for (int k = 1; k <= s.TileCount; ++k) {
     TileArt art = DrawTerrain(k);
     for (int y = 0; y < kArtSize; ++y)
-      for (int x = 0; x < kArtSize; ++x) SetPixel(x, y, art.px[static_cast<size_t>(y)][static_cast<size_t>(x)]);
+      for (int x = 0; x < kArtSize; ++x)
+        SetPixel(x, y, art.px[static_cast<size_t>(y)][static_cast<size_t>(x)]);
     SaveRectToXms(0, 0, kArtSize - 1, kArtSize - 1, s.TileXms[static_cast<size_t>(k)]);
   }
 }
@@ -55,9 +56,9 @@ void SetUpMap(State& s, const ExampleMap& m) {
   s.CellW = s.CellH = kArtSize;
   s.TileCount = kTerrainCount;
   s.MapGrain = -1;
-  s.aHex = 9;                           // near-regular hexes in 50 x 50 cells
-  s.CoordParams = {0, 101, 1, 0, 0, 100};   // 0101 in the top-left, column first
-  s.ShowNumbers = 0;                   // the art reads better without labels
+  s.aHex = 9;                              // near-regular hexes in 50 x 50 cells
+  s.CoordParams = {0, 101, 1, 0, 0, 100};  // 0101 in the top-left, column first
+  s.ShowNumbers = 0;                       // the art reads better without labels
   s.ShowDots = 0;
   s.ShowHexsides = -1;
   s.MapTerrain.Resize(m.columns, m.rows);
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && chdir(argv[1]) != 0) return Fail(std::string("cannot enter ") + argv[1]);
 
   HeadlessBackend headless;
-  headless.SetExhaustedHandler([] {});   // no input is ever read
+  headless.SetExhaustedHandler([] {});  // no input is ever read
   KitStart(&headless, false);
   if (!SetVideoMode(8)) return Fail("no screen");
 

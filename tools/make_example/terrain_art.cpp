@@ -8,22 +8,22 @@ namespace {
 constexpr int N = kArtSize;
 
 const int kEnds[kRampCount][2][3] = {
-    {{2, 6, 20}, {14, 28, 50}},     // ocean
-    {{8, 26, 38}, {34, 54, 60}},    // shallow water
-    {{6, 22, 5}, {30, 50, 16}},     // grass
-    {{26, 30, 10}, {54, 56, 30}},   // plains
-    {{1, 10, 3}, {18, 40, 12}},     // forest
-    {{0, 14, 6}, {22, 58, 12}},     // jungle
-    {{14, 10, 5}, {48, 40, 24}},    // earth
-    {{12, 12, 14}, {54, 54, 56}},   // rock
-    {{36, 27, 12}, {63, 56, 36}},   // sand
-    {{8, 12, 7}, {34, 40, 22}},     // swamp
-    {{34, 40, 46}, {63, 63, 63}},   // snow
-    {{34, 24, 4}, {62, 54, 22}},    // field
-    {{22, 3, 3}, {60, 24, 14}},     // roof
-    {{12, 7, 3}, {42, 30, 16}},     // wood
-    {{34, 4, 0}, {63, 58, 16}},     // lava
-    {{4, 4, 5}, {26, 24, 24}},      // ash
+    {{2, 6, 20}, {14, 28, 50}},    // ocean
+    {{8, 26, 38}, {34, 54, 60}},   // shallow water
+    {{6, 22, 5}, {30, 50, 16}},    // grass
+    {{26, 30, 10}, {54, 56, 30}},  // plains
+    {{1, 10, 3}, {18, 40, 12}},    // forest
+    {{0, 14, 6}, {22, 58, 12}},    // jungle
+    {{14, 10, 5}, {48, 40, 24}},   // earth
+    {{12, 12, 14}, {54, 54, 56}},  // rock
+    {{36, 27, 12}, {63, 56, 36}},  // sand
+    {{8, 12, 7}, {34, 40, 22}},    // swamp
+    {{34, 40, 46}, {63, 63, 63}},  // snow
+    {{34, 24, 4}, {62, 54, 22}},   // field
+    {{22, 3, 3}, {60, 24, 14}},    // roof
+    {{12, 7, 3}, {42, 30, 16}},    // wood
+    {{34, 4, 0}, {63, 58, 16}},    // lava
+    {{4, 4, 5}, {26, 24, 24}},     // ash
 };
 
 uint8_t Shade(int ramp, float t) {
@@ -38,7 +38,9 @@ uint32_t Hash(int x, int y, int seed) {
   h = (h ^ (h >> 13)) * 1274126177u;
   return h ^ (h >> 16);
 }
-float Random(int x, int y, int seed) { return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65536.0f; }
+float Random(int x, int y, int seed) {
+  return static_cast<float>(Hash(x, y, seed) & 0xFFFF) / 65536.0f;
+}
 
 // Value noise that repeats every `period` lattice points, so tiles join
 // without seams when the same tile stands side by side.
@@ -59,7 +61,8 @@ float Fbm(int x, int y, int seed) {
   float v = 0, sum = 0, amp = 1;
   for (int cells : {5, 10, 25}) {
     float scale = static_cast<float>(cells) / N;
-    v += amp * Noise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells, seed + cells);
+    v += amp *
+         Noise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells, seed + cells);
     sum += amp;
     amp *= 0.5f;
   }
@@ -69,10 +72,8 @@ float Fbm(int x, int y, int seed) {
 struct Canvas {
   TileArt art;
   void Set(int x, int y, uint8_t c) {
-    if (x >= 0 && y >= 0 && x < N && y < N) art.px[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
-  }
-  uint8_t Get(int x, int y) const {
-    return art.px[static_cast<size_t>(std::clamp(y, 0, N - 1))][static_cast<size_t>(std::clamp(x, 0, N - 1))];
+    if (x >= 0 && y >= 0 && x < N && y < N)
+      art.px[static_cast<size_t>(y)][static_cast<size_t>(x)] = c;
   }
   // Noisy ground in one ramp, t from lo to hi.
   void Ground(int ramp, float lo, float hi, int seed) {
@@ -98,7 +99,8 @@ struct Canvas {
     int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
     for (int i = 0; i <= steps; ++i) {
       float t = steps ? static_cast<float>(i) / static_cast<float>(steps) : 0;
-      Set(static_cast<int>(std::lround(x1 + (x2 - x1) * t)), static_cast<int>(std::lround(y1 + (y2 - y1) * t)), c);
+      Set(static_cast<int>(std::lround(x1 + (x2 - x1) * t)),
+          static_cast<int>(std::lround(y1 + (y2 - y1) * t)), c);
     }
   }
   // A peak: the left face lit, the right face in shadow, snow above snowLine.
@@ -142,9 +144,8 @@ TileArt Grass() {
 TileArt Plains() {
   Canvas c;
   c.Ground(kRampPlains, 0.35f, 0.85f, 21);
-  Scatter(22, 22, [&](int x, int y, int i) {
-    c.Line(x, y, x + 3 + i % 3, y, Shade(kRampPlains, 0.15f));
-  });
+  Scatter(22, 22,
+          [&](int x, int y, int i) { c.Line(x, y, x + 3 + i % 3, y, Shade(kRampPlains, 0.15f)); });
   Scatter(10, 23, [&](int x, int y, int) { c.Set(x, y, Shade(kRampGrass, 0.6f)); });
   return c.art;
 }
@@ -152,11 +153,12 @@ TileArt Plains() {
 TileArt Forest() {
   Canvas c;
   c.Ground(kRampGrass, 0.1f, 0.4f, 31);
-  const int trees[][3] = {{9, 10, 8}, {27, 8, 9}, {42, 12, 8}, {16, 26, 9}, {35, 27, 9},
-                          {8, 41, 8}, {25, 42, 9}, {43, 40, 8}};
+  const int trees[][3] = {{9, 10, 8},  {27, 8, 9}, {42, 12, 8}, {16, 26, 9},
+                          {35, 27, 9}, {8, 41, 8}, {25, 42, 9}, {43, 40, 8}};
   for (const auto& t : trees) {
     c.Rect(t[0] - 1, t[1] + t[2] - 2, t[0], t[1] + t[2] + 2, Shade(kRampWood, 0.2f));
-    c.Ball(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]), kRampForest, 0.1f, 1.0f);
+    c.Ball(static_cast<float>(t[0]), static_cast<float>(t[1]), static_cast<float>(t[2]),
+           kRampForest, 0.1f, 1.0f);
   }
   return c.art;
 }
@@ -165,7 +167,8 @@ TileArt Jungle() {
   Canvas c;
   c.Ground(kRampJungle, 0.05f, 0.35f, 41);
   Scatter(26, 42, [&](int x, int y, int i) {
-    c.Ball(static_cast<float>(x), static_cast<float>(y), 4.0f + static_cast<float>(i % 3), kRampJungle, 0.2f, 1.0f);
+    c.Ball(static_cast<float>(x), static_cast<float>(y), 4.0f + static_cast<float>(i % 3),
+           kRampJungle, 0.2f, 1.0f);
   });
   // Palm fronds over the canopy.
   Scatter(6, 43, [&](int x, int y, int) {
@@ -272,7 +275,8 @@ TileArt Desert() {
     for (int x = 0; x < N; ++x) {
       // Dune crests: a repeating ripple bent by the noise, lit on one side.
       float phase = static_cast<float>(y) * 2 * 3.14159265f / 25.0f +
-                    2.5f * std::sin(static_cast<float>(x) * 2 * 3.14159265f / 50.0f) + 1.5f * Fbm(x, y, 111);
+                    2.5f * std::sin(static_cast<float>(x) * 2 * 3.14159265f / 50.0f) +
+                    1.5f * Fbm(x, y, 111);
       float t = 0.55f + 0.3f * std::sin(phase) + 0.08f * Random(x, y, 112);
       c.Set(x, y, Shade(kRampSand, t));
     }
@@ -301,10 +305,14 @@ TileArt Farmland() {
       bool left = x < 22, top = y < 27;
       float n = 0.1f * Random(x, y, 131);
       uint8_t colour;
-      if (left && top) colour = Shade(kRampField, (y % 4 < 2 ? 0.75f : 0.55f) + n);
-      else if (!left && top) colour = Shade(kRampGrass, (x % 4 < 2 ? 0.75f : 0.55f) + n);
-      else if (left) colour = Shade(kRampEarth, ((x + y) % 5 < 2 ? 0.3f : 0.5f) + n);
-      else colour = Shade(kRampField, ((x - y + 50) % 6 < 3 ? 0.9f : 0.7f) + n);
+      if (left && top)
+        colour = Shade(kRampField, (y % 4 < 2 ? 0.75f : 0.55f) + n);
+      else if (!left && top)
+        colour = Shade(kRampGrass, (x % 4 < 2 ? 0.75f : 0.55f) + n);
+      else if (left)
+        colour = Shade(kRampEarth, ((x + y) % 5 < 2 ? 0.3f : 0.5f) + n);
+      else
+        colour = Shade(kRampField, ((x - y + 50) % 6 < 3 ? 0.9f : 0.7f) + n);
       c.Set(x, y, colour);
     }
   for (int i = 0; i < N; ++i) {
@@ -347,7 +355,7 @@ TileArt City() {
     for (int bx = 0; bx < 4; ++bx) {
       int x = 3 + bx * 12, y = 5 + by * 12;
       int ramp = (bx + by) % 3 == 0 ? kRampWood : kRampRoof;
-      if (bx == 1 && by == 1) continue;   // the square
+      if (bx == 1 && by == 1) continue;  // the square
       House(c, x, y + 3, 7, 4, ramp);
     }
   // A tower on the square.
@@ -361,8 +369,9 @@ TileArt City() {
 TileArt Castle() {
   Canvas c;
   c.Ground(kRampGrass, 0.35f, 0.75f, 161);
-  uint8_t lit = Shade(kRampRock, 0.85f), shade = Shade(kRampRock, 0.5f), dark = Shade(kRampRock, 0.1f);
-  c.Rect(10, 24, 39, 42, lit);                         // curtain wall
+  uint8_t lit = Shade(kRampRock, 0.85f), shade = Shade(kRampRock, 0.5f),
+          dark = Shade(kRampRock, 0.1f);
+  c.Rect(10, 24, 39, 42, lit);  // curtain wall
   c.Rect(36, 24, 39, 42, shade);
   for (int x = 10; x <= 39; x += 3) c.Rect(x, 22, x + 1, 23, lit);
   const int towers[][2] = {{6, 16}, {37, 16}};
@@ -370,14 +379,14 @@ TileArt Castle() {
     c.Rect(t[0], t[1], t[0] + 7, 44, lit);
     c.Rect(t[0] + 5, t[1], t[0] + 7, 44, shade);
     for (int x = t[0]; x <= t[0] + 7; x += 3) c.Rect(x, t[1] - 2, x + 1, t[1] - 1, lit);
-    c.Rect(t[0] + 3, t[1] + 6, t[0] + 4, t[1] + 9, dark);   // window
+    c.Rect(t[0] + 3, t[1] + 6, t[0] + 4, t[1] + 9, dark);  // window
   }
-  c.Rect(19, 12, 30, 24, lit);                         // keep
+  c.Rect(19, 12, 30, 24, lit);  // keep
   c.Rect(28, 12, 30, 24, shade);
   for (int x = 19; x <= 30; x += 3) c.Rect(x, 10, x + 1, 11, lit);
-  c.Rect(22, 33, 27, 42, dark);                        // gate
+  c.Rect(22, 33, 27, 42, dark);  // gate
   c.Rect(23, 32, 26, 32, dark);
-  c.Line(24, 10, 24, 2, Shade(kRampWood, 0.2f));       // flag
+  c.Line(24, 10, 24, 2, Shade(kRampWood, 0.2f));  // flag
   c.Rect(25, 2, 29, 5, Shade(kRampRoof, 0.85f));
   return c.art;
 }
@@ -393,21 +402,37 @@ void RampEnds(int ramp, int dark[3], int light[3]) {
 
 TileArt DrawTerrain(int terrain) {
   switch (terrain) {
-    case kGrass: return Grass();
-    case kPlains: return Plains();
-    case kForest: return Forest();
-    case kJungle: return Jungle();
-    case kHills: return Hills();
-    case kMountains: return Mountains();
-    case kVolcano: return Volcano();
-    case kOcean: return Ocean();
-    case kShallows: return Shallows();
-    case kSwamp: return Swamp();
-    case kDesert: return Desert();
-    case kTundra: return Tundra();
-    case kFarmland: return Farmland();
-    case kTown: return Town();
-    case kCity: return City();
-    default: return Castle();
+    case kGrass:
+      return Grass();
+    case kPlains:
+      return Plains();
+    case kForest:
+      return Forest();
+    case kJungle:
+      return Jungle();
+    case kHills:
+      return Hills();
+    case kMountains:
+      return Mountains();
+    case kVolcano:
+      return Volcano();
+    case kOcean:
+      return Ocean();
+    case kShallows:
+      return Shallows();
+    case kSwamp:
+      return Swamp();
+    case kDesert:
+      return Desert();
+    case kTundra:
+      return Tundra();
+    case kFarmland:
+      return Farmland();
+    case kTown:
+      return Town();
+    case kCity:
+      return City();
+    default:
+      return Castle();
   }
 }
