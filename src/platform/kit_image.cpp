@@ -27,13 +27,7 @@ void SetImageByte(std::vector<int16_t>& image, int64_t i, uint8_t value) {
 
 void GetImage(int x1, int y1, int x2, int y2, std::vector<int16_t>& image) {
   Kit& k = TheKit();
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  int left = std::max(x1, 0), right = std::min(x2, kScreenW - 1);
-  int top = std::max(y1, 0), bottom = std::min(y2, kScreenH - 1);
-  int w = std::max(right - left + 1, 0);
-  int h = std::max(bottom - top + 1, 0);
-  if (w == 0 || h == 0) w = h = 0;
+  const auto [left, top, w, h] = ClipToScreen(x1, y1, x2, y2);
   size_t words = ImageWords(w, h);
   if (image.size() < words) image.resize(words, 0);
   image[0] = static_cast<int16_t>(w - 1);

@@ -60,13 +60,7 @@ int XmsBlocksInUse() {
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle) {
   Kit& k = TheKit();
   XmsBlock& block = BlockOrFatal(k, handle, "SaveRectToXms");
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  int left = std::max(x1, 0), right = std::min(x2, kScreenW - 1);
-  int top = std::max(y1, 0), bottom = std::min(y2, kScreenH - 1);
-  int w = std::max(right - left + 1, 0);
-  int h = std::max(bottom - top + 1, 0);
-  if (w == 0 || h == 0) w = h = 0;
+  const auto [left, top, w, h] = ClipToScreen(x1, y1, x2, y2);
   int64_t need = static_cast<int64_t>(w) * h;
   if (need > static_cast<int64_t>(block.bytes.size())) {
     KitFatal("SaveRectToXms: a " + std::to_string(w) + " x " + std::to_string(h) +
@@ -81,8 +75,8 @@ void SaveRectToXms(int x1, int y1, int x2, int y2, int handle) {
   block.hasRect = true;
   block.rectW = w;
   block.rectH = h;
-  block.offsetX = left - x1;
-  block.offsetY = top - y1;
+  block.offsetX = left - std::min(x1, x2);
+  block.offsetY = top - std::min(y1, y2);
 }
 
 void RestoreRectFromXms(int x, int y, int handle) {
