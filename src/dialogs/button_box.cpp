@@ -78,8 +78,16 @@ int ReadKeyCodeUpper() {
   return k;
 }
 
-int ButtonBox(const std::vector<std::string>& lines, const std::vector<std::string>& buttons) {
+std::string FitBoxLine(const std::string& line) {
+  if (line.size() <= kBoxLineMax) return line;
+  return "..." + line.substr(line.size() - (kBoxLineMax - 3));
+}
+
+int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std::string>& buttons) {
   if (buttons.empty()) return 0;
+  // Long lines (deep folder paths) would push the box off the screen.
+  std::vector<std::string> lines;
+  for (const std::string& line : givenLines) lines.push_back(FitBoxLine(line));
   SetClip(0, 0, 800, 600);
   int block = XmsAlloc(480000);
   MouseHide();

@@ -9,5 +9,10 @@
 // was, the clip rectangle is the whole screen and the pointer is shown.
 int ButtonBox(const std::vector<std::string>& lines, const std::vector<std::string>& buttons);
 
+// The longest message line a box shows; longer lines keep their end (a path's
+// file name) behind "...".
+constexpr size_t kBoxLineMax = 96;
+std::string FitBoxLine(const std::string& line);
+
 // -1 when no key waits; a character key in its upper-case form; 1000 + scan code.
 int ReadKeyCodeUpper();

@@ -80,25 +80,3 @@ inline int16_t FileWord(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<int16_t>(b[at] | b[at + 1] << 8);
 }
 
-// Where ButtonBox draws message line i (from 1) of a box with these lines.
-inline void BoxLinePlace(const std::vector<std::string>& lines, int i, int& x, int& y) {
-  size_t w = 20;
-  for (const std::string& l : lines) w = std::max(w, l.size() + 2);
-  int width = static_cast<int>(8 * w), height = static_cast<int>(16 * lines.size() + 32);
-  x = static_cast<int>(std::nearbyint((800.0f - static_cast<float>(width)) / 2.0f)) + 10;
-  y = static_cast<int>(std::nearbyint((600.0f - static_cast<float>(height)) / 2.0f)) + 16 * i - 6;
-}
-
-// Whether a shot shows a button box with exactly these message lines.
-inline ::testing::AssertionResult BoxShown(const std::string& shot,
-                                           const std::vector<std::string>& lines) {
-  Picture p;
-  if (!ReadBmp8(shot, p)) return ::testing::AssertionFailure() << "no picture " << shot;
-  for (size_t i = 1; i <= lines.size(); ++i) {
-    int x = 0, y = 0;
-    BoxLinePlace(lines, static_cast<int>(i), x, y);
-    if (!TextShownAt(p, x, y, lines[i - 1], 4, 3))
-      return ::testing::AssertionFailure() << "line " << i << " \"" << lines[i - 1] << "\" not shown";
-  }
-  return ::testing::AssertionSuccess();
-}

@@ -164,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Refusal{"0", "24", "A map needs at least 1 column and 1 row"},
                       Refusal{"32", "", "A map needs at least 1 column and 1 row"},
                       Refusal{"4", "2729", "A map file holds at most 10915 cells"},
-                      Refusal{"9999", "9999", "A map file holds at most 10915 cells"}));
+                      Refusal{"9999", "9999", "A map file holds at most 10915 cells"}),
+    [](const ::testing::TestParamInfo<Refusal>& param) {
+      // Stable names: ctest runs each case by the name it discovered.
+      std::string w = *param.param.w ? param.param.w : "empty";
+      std::string h = *param.param.h ? param.param.h : "empty";
+      return "W" + w + "H" + h;
+    });
 
 // Tiles 1..3 of 50 x 50 pixels, pixel (x, y) of tile k in colour 10 + k + (x + y) % 5.
 class CellSizeTest : public SizeDialogTest {

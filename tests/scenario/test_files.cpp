@@ -93,25 +93,6 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
 }
 
-// Where ButtonBox puts its first line: boxes are at least 20 characters
-// wide, 16 pixels a line plus 32, centred.
-void FirstLinePlace(const std::vector<std::string>& lines, int& x, int& y) {
-  size_t w = 20;
-  for (const std::string& l : lines) w = std::max(w, l.size() + 2);
-  x = static_cast<int>(std::nearbyint((800.0f - 8.0f * static_cast<float>(w)) / 2.0f)) + 10;
-  y = static_cast<int>(
-          std::nearbyint((600.0f - 16.0f * static_cast<float>(lines.size()) - 32.0f) / 2.0f)) +
-      10;
-}
-
-::testing::AssertionResult BoxShown(const Picture& p, const std::vector<std::string>& lines) {
-  int x = 0, y = 0;
-  FirstLinePlace(lines, x, y);
-  for (size_t i = 0; i < lines.size(); ++i)
-    if (!TextShownAt(p, x, y + 16 * static_cast<int>(i), lines[i], 4, 3))
-      return ::testing::AssertionFailure() << "line \"" << lines[i] << "\" not shown";
-  return ::testing::AssertionSuccess();
-}
 
 TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   const std::string folder = FreshFolder("files_damaged");

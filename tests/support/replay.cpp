@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dialogs/button_box.h"
 #include "platform/kit_font.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +55,25 @@ uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
 
 }  // namespace
 
+namespace {
+
+// ctest runs the cases of one suite in parallel processes, so a folder name
+// given by a test is made unique by the case running it.
+std::string CaseSuffix() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (info == nullptr) return "";
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '_') c = '_';
+  }
+  return "-" + name;
+}
+
+}  // namespace
+
 std::string FreshFolder(const std::string& name) {
-  const fs::path folder = fs::path(ATLAS_REPLAY_BINARY).parent_path() / "Testing" / "scenario" / name;
+  const fs::path folder = fs::path(ATLAS_REPLAY_BINARY).parent_path() / "Testing" / "scenario" /
+                          (name + CaseSuffix());
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
@@ -199,3 +220,24 @@ bool TextShownAt(const Picture& p, int x, int y, const std::string& text, int fg
 }
 
 std::string ExampleFolder() { return ATLAS_SOURCE_DIR "/examples"; }
+
+::testing::AssertionResult BoxShown(const Picture& p, const std::vector<std::string>& givenLines) {
+  std::vector<std::string> lines;
+  for (const std::string& l : givenLines) lines.push_back(FitBoxLine(l));
+  size_t w = 20;
+  for (const std::string& l : lines) w = std::max(w, l.size() + 2);
+  const int width = static_cast<int>(8 * w), height = static_cast<int>(16 * lines.size() + 32);
+  const int x = static_cast<int>(std::nearbyint((800.0f - static_cast<float>(width)) / 2.0f)) + 10;
+  const int top = static_cast<int>(std::nearbyint((600.0f - static_cast<float>(height)) / 2.0f));
+  for (size_t i = 1; i <= lines.size(); ++i) {
+    if (!TextShownAt(p, x, top + 16 * static_cast<int>(i) - 6, lines[i - 1], 4, 3))
+      return ::testing::AssertionFailure() << "line " << i << " \"" << lines[i - 1] << "\" not shown";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult BoxShown(const std::string& shot, const std::vector<std::string>& lines) {
+  Picture p;
+  if (!ReadBmp8(shot, p)) return ::testing::AssertionFailure() << "no picture " << shot;
+  return BoxShown(p, lines);
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 struct ReplayRun {
   int status = -1;      // exit status; -1 after a timeout, 128 + n after signal n
   std::string output;   // standard output and standard error, interleaved
@@ -39,6 +41,11 @@ void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 // is what the picture shows there. A negative fg or bg leaves those pixels
 // out of the comparison. False when the text does not fit the picture.
 bool TextShownAt(const Picture& p, int x, int y, const std::string& text, int fg, int bg);
+
+// Whether a picture shows a button box with exactly these message lines, laid
+// out and fitted as the box lays them out.
+::testing::AssertionResult BoxShown(const Picture& p, const std::vector<std::string>& lines);
+::testing::AssertionResult BoxShown(const std::string& shot, const std::vector<std::string>& lines);
 
 // The example map shipped with the sources.
 std::string ExampleFolder();
