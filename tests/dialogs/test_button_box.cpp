@@ -69,6 +69,27 @@ TEST_F(ButtonBoxTest, ShortMessageStillGivesTwentyCharacterBox) {
   });
 }
 
+TEST_F(ButtonBoxTest, LongLineIsCutFromTheLeftAndTheBoxStaysOnScreen) {
+  const std::string path = "/" + std::string(150, 'd') + "/maptiles.bin";
+  EXPECT_EQ(FitBoxLine("short"), "short");
+  EXPECT_EQ(FitBoxLine(std::string(96, 'x')), std::string(96, 'x'));
+  const std::string cut = FitBoxLine(path);
+  EXPECT_EQ(cut.size(), 96u);
+  EXPECT_EQ(cut.substr(0, 4), "...d");
+  EXPECT_EQ(cut.substr(cut.size() - 13), "/maptiles.bin");
+
+  FillBox(0, 0, 799, 599, 9);
+  backend.Wait(5);
+  Keys({kEnter});
+  backend.SnapWhenLeft(1);
+  EXPECT_EQ(ButtonBox({path}, {"  OK  "}), 1);
+  // 98 characters: 784 pixels from x 8, so both edges are on the screen.
+  EXPECT_EQ(Snap(8, 276), 0);
+  EXPECT_EQ(Snap(792, 276), 0);
+  EXPECT_EQ(Snap(7, 276), 9);
+  EXPECT_EQ(Snap(793, 276), 9);
+}
+
 struct KeyCase {
   const char* name;
   std::vector<std::string> buttons;
