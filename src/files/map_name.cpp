@@ -59,8 +59,10 @@ void InputMapName(State& s, std::string& name) {
   DrawText(320, 232, "Excluding Path and extension ", 4, 3);
 
   name = FixedText(name, 8);
+  const std::string before = name;
   int key = 0;
   EditField(name, kNameCharacters, key, 340, 248);
+  if (name.find_first_not_of(' ') == std::string::npos) name = before;
 
   WaitButtonsUp();
   DiscardKeys();

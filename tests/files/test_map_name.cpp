@@ -78,6 +78,10 @@ TEST_F(FilesTest, NameDialogKeys) {
       {"abcdefgh", {kBackspace, 'x', kEnter}, "abcdefgx"},
       {"longername", {kEnter}, "longerna"},
       {"ab", {kEsc, '.', '/', '\\', '-', 'Q', kEnter}, "Q"},
+      // An emptied field keeps the name it opened with: an empty name would
+      // make hidden files such as ".bin".
+      {"world", {kEsc, kEnter}, "world   "},
+      {"world", {kEsc, '.', kEnter}, "world   "},
   };
   for (const Row& r : rows) {
     std::string name = r.start;
