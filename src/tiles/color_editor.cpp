@@ -83,9 +83,10 @@ void SavePaletteFile(const std::string& name) {
 }
 
 // Back to the colours the dialog opened with; the entry copy stands in when
-// the scratch file cannot be read back.
-void CancelChanges(const int16_t entry[256][3]) {
-  if (LoadPaletteText("tempPAL.txt")) return;
+// the scratch file was not written on entry (an older one may be there) or
+// cannot be read back.
+void CancelChanges(bool scratchWritten, const int16_t entry[256][3]) {
+  if (scratchWritten && LoadPaletteText("tempPAL.txt")) return;
   for (int e = 0; e < 256; ++e) SetPaletteEntry(e, entry[e][0], entry[e][1], entry[e][2]);
 }
 
@@ -106,15 +107,17 @@ bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]) {
   return true;
 }
 
-void ReadPalette(int16_t pal[256][3]) {
+bool ReadPalette(int16_t pal[256][3]) {
+  if (SavePaletteText("tempPAL.txt") && ReadPaletteFile("tempPAL.txt", pal)) return true;
   // Without the scratch file the display itself still gives every colour.
-  if (!SavePaletteText("tempPAL.txt") || !ReadPaletteFile("tempPAL.txt", pal)) ReadDisplayPalette(pal);
+  ReadDisplayPalette(pal);
+  return false;
 }
 
 void EditColors(State& s, const std::string& name) {
   MouseHide();
   SaveRectToXms(0, 0, 799, 599, s.ScreenXms);
-  ReadPalette(s.Palette);
+  const bool scratchWritten = ReadPalette(s.Palette);
   int16_t entry[256][3];
   ReadDisplayPalette(entry);
   DrawColourBox(s);
@@ -146,7 +149,7 @@ void EditColors(State& s, const std::string& name) {
         SavePaletteFile(name);
         done = true;
       } else if (PointInRect(x, y, 220, 380, 270, 400)) {
-        CancelChanges(entry);
+        CancelChanges(scratchWritten, entry);
         done = true;
       }
     } else if (buttons == 2) {
