@@ -56,6 +56,9 @@ void NoticeBox(std::string& message, double seconds) {
   WaitButtonsUp();
   while (!NoticeEnded(t0, seconds)) {
   }
+  // Like every modal box: the press or keys that closed it must not act again.
+  WaitButtonsUp();
+  DiscardKeys();
 
   MouseHide();
   RestoreRectFromXms(0, 0, block);

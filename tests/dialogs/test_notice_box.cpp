@@ -88,6 +88,21 @@ TEST_F(NoticeBoxTest, HeldButtonIsWaitedOutFirst) {
   EXPECT_LE(backend.StepsLeft(), 1u) << "the box closed before the click";
 }
 
+// The press that closes the box must not reach the caller (a click on the map
+// after "Map saved" would paint there), nor keys typed while it is held.
+TEST_F(NoticeBoxTest, ClosingPressIsWaitedOutAndKeysDropped) {
+  backend.Wait(5);
+  backend.Move(400, 220);
+  backend.Press();
+  Keys({'x', kEnter});
+  backend.Release();
+  std::string message = "Map saved";
+  NoticeBox(message, 30);
+  EXPECT_EQ(backend.StepsLeft(), 0u) << "returned while the button was still down";
+  EXPECT_EQ(MouseButtons(), 0);
+  EXPECT_EQ(ReadKey(), -1);
+}
+
 TEST_F(NoticeBoxTest, ClosesByItselfAfterItsSeconds) {
   struct Row {
     double seconds;
