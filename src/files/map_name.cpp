@@ -20,10 +20,10 @@ const char* const kNameCharacters =
 constexpr size_t kDefaultsLimit = 4096;   // one short line is all that matters
 
 // The name is joined to extensions in the current folder: it must not lead
-// anywhere else.
+// anywhere else. A NUL would end the path before its extension.
 bool SafeBaseName(const std::string& name) {
   return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
-         name.find("..") == std::string::npos;
+         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
 }
 
 }  // namespace

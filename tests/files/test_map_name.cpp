@@ -46,6 +46,10 @@ TEST_F(FilesTest, DefaultsFileNamesTheMapOrFallsBack) {
     if (r.content) WriteBytes("default.map", Bytes(r.content));
     EXPECT_EQ(ReadDefaultsFile(), r.name) << (r.content ? r.content : "(no file)");
   }
+  // A NUL ends the path early: saving "maptiles.pal\0" + ".bin" would write
+  // the map data over maptiles.pal.
+  WriteBytes("default.map", Bytes(std::string("maptiles.pal\0x\r\n", 16)));
+  EXPECT_EQ(ReadDefaultsFile(), "maptiles");
 }
 
 TEST_F(FilesTest, NameDialogPadsTheNameAndRestoresTheScreen) {

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   std::string name = ReadDefaultsFile();
   if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
-      name.find("..") != std::string::npos)
+      name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
     __builtin_trap();
   return 0;
 }
