@@ -115,7 +115,8 @@ TEST_F(PaletteReader, CancelGoesBackToTheEntryColoursWhenTheScratchFileIsStale) 
   for (int e = 0; e < 256; ++e) {
     int rgb[3];
     GetPaletteEntry(e, rgb[0], rgb[1], rgb[2]);
-    for (int c = 0; c < 3; ++c) ASSERT_EQ(rgb[c], PatternComponent(e, c)) << "entry " << e << " component " << c;
+    for (int c = 0; c < 3; ++c)
+      ASSERT_EQ(rgb[c], PatternComponent(e, c)) << "entry " << e << " component " << c;
   }
 }
 
