@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBackspace = 8, kEnter = 13, kEsc = 27;
+constexpr int kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27;
 constexpr int kHome = 1071, kUp = 1072, kEnd = 1079, kDown = 1080;
 
 using Params = std::array<int16_t, 6>;
@@ -127,6 +127,33 @@ TEST_F(CoordDialogTest, ValuesFromAFileShowTheirLastFourCharacters) {
   EXPECT_TRUE(TextShownAt(p, 480, 272, "2345", 4, 3));
   EXPECT_EQ(s.CoordParams[1], -1234);   // the stored values stay
   EXPECT_EQ(s.CoordParams[2], 12345);
+}
+
+// The grain box has no cancel, so Esc leaves it open; every choice redraws the
+// view, one that keeps the grain too. Rows run in turn on the same queue, so a
+// key left over by one row would spoil the next.
+TEST_F(CoordDialogTest, GrainBoxSetsTheGrainAndAlwaysRedraws) {
+  struct Row {
+    const char* name;
+    int before;
+    std::vector<int> keys;
+    int after;
+  };
+  const Row rows[] = {
+      {"Esc, then ACROSS", -1, {kEsc, kEnter}, 0},
+      {"UP-DOWN kept", -1, {kTab, kEnter}, -1},
+      {"UP-DOWN from ACROSS", 0, {kTab, kEnter}, -1},
+      {"a non-zero grain from a file becomes -1", 5, {kTab, kEnter}, -1},
+  };
+  for (const Row& r : rows) {
+    s.MapGrain = r.before;
+    const int page = s.ActivePage;
+    Keys(r.keys);
+    SelectMapGrain(s);
+    EXPECT_EQ(s.MapGrain, r.after) << r.name;
+    EXPECT_EQ(s.ActivePage, page ^ 1) << r.name << ": the view was not redrawn";
+    EXPECT_EQ(ShownPage(), s.ActivePage) << r.name;
+  }
 }
 
 }  // namespace

@@ -229,9 +229,22 @@ TEST_F(MapViewTest, CellRedrawTouchesOnlyTheNeighbourhood) {
 
 TEST_F(MapViewTest, CellRedrawOutsideTheMapDrawsOnlyTheBorderCells) {
   State s = Map(kUpDown, 5, 3);
+  s.ShowNumbers = s.ShowHexsides = 0;
   DrawMapView(s, kWholeView, kWholeView, 0, 0);
-  DrawMapView(s, 5, 1, 0, 0);
-  DrawMapView(s, 2, 3, 0, 0);
+  // Marks in cells (4, 1), (2, 1), (2, 2), (2, 0) and beyond the map.
+  for (Point p : {Point{230, 150}, Point{130, 150}, Point{130, 200}, Point{130, 110},
+                  Point{400, 300}})
+    FillBox(p.x, p.y, p.x + 2, p.y + 2, 99);
+
+  DrawMapView(s, 5, 1, 0, 0);   // right of the last column: column 4 only
+  EXPECT_EQ(Shown(230, 150), kTile1Colour);
+  EXPECT_EQ(Shown(130, 150), 99);
+  EXPECT_EQ(Shown(400, 300), 99) << "the window is not cleared";
+
+  DrawMapView(s, 2, 3, 0, 0);   // below the last row: row 2 only
+  EXPECT_EQ(Shown(130, 200), kTile1Colour);
+  EXPECT_EQ(Shown(130, 150), 99);
+  EXPECT_EQ(Shown(130, 110), 99);
   EXPECT_EQ(s.ActivePage, 1);
 }
 

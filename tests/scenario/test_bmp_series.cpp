@@ -1,7 +1,9 @@
 // The map written as a series of screen-sized pictures (F8), through the whole program.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,40 @@ TEST(BmpSeries, WithEveryOverlayOffNoQuestionIsAsked) {
   EXPECT_FALSE(WarningShown(first));
   EXPECT_TRUE(TextShownAt(first, 0, 0, "Screen01.bmp", 3, -1));
   EXPECT_TRUE(Exists(folder, "Screen01.bmp"));
+  EXPECT_FALSE(Exists(folder, "Screen02.bmp"));
+}
+
+// A one-slice map file: 10 x 8 cells of 50 x 50, UP-DOWN, with the given view toggles.
+void WriteSmallMap(const std::string& folder, int16_t numbers, int16_t dots, int16_t hexsides) {
+  std::vector<int16_t> words = {10, 8, 50, 50, 0, 100, 0, 0, 1, numbers,
+                                dots, hexsides, 6, 2, -1, 0, 0, 0, 0, 0};
+  for (int cell = 0; cell < 10 * 8; ++cell) words.insert(words.end(), {1, 0, 0});
+  const uint16_t length = static_cast<uint16_t>(2 * words.size());
+  std::vector<uint8_t> bytes = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
+                                static_cast<uint8_t>(length >> 8)};
+  for (int16_t w : words) {
+    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
+    bytes.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
+  }
+  WriteBytes(folder + "/maptiles.bin", bytes);
+}
+
+// Any toggle that is not 0 brings up the warning, even a 1 that draws nothing.
+TEST(BmpSeries, AToggleHoldingOneStillAsks) {
+  const std::string folder = FreshFolder("bmp_toggle_one");
+  WriteSmallMap(folder, 0, 1, 0);
+  // With a map file present only the credits box opens at start-up.
+  const std::string script =
+      std::string("key Enter\nkey F8\nshot warning.bmp\n") + kProceed + "key Space\nkey Enter\n";
+  const ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  Picture warning, slice;
+  ASSERT_TRUE(ReadBmp8(folder + "/warning.bmp", warning));
+  EXPECT_TRUE(WarningShown(warning));
+  ASSERT_TRUE(ReadBmp8(folder + "/Screen01.bmp", slice));
+  EXPECT_EQ(std::count(slice.pixels.begin(), slice.pixels.end(), 202), 0) << "dots were drawn";
+  EXPECT_NE(PixelAt(slice, 75, 75), 0) << "the map is in the picture";
   EXPECT_FALSE(Exists(folder, "Screen02.bmp"));
 }
 
