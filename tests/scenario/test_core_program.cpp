@@ -49,6 +49,27 @@ TEST(CoreProgram, NoXmsPrintsAndEndsBeforeTheScreen) {
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bmp"));
 }
 
+// Without a tile sheet or palette file the interface colours stay as start-up
+// set them, and the generated tile 1 paints the blank map bright green.
+TEST(CoreProgram, StartUpColoursWithoutMapFiles) {
+  Shots s = RunScript("core_colours", kBlank + "shot main.bmp\n");
+  Picture main = s.Get("main.bmp");
+  struct Row {
+    int entry, red, green, blue;
+  };
+  const Row rows[] = {{0, 0, 0, 0},     {1, 0, 63, 0},    {2, 0, 45, 0},    {3, 63, 0, 0},
+                      {4, 63, 63, 63},  {5, 0, 53, 0},    {6, 0, 40, 63},   {7, 0, 0, 63},
+                      {8, 0, 10, 43},   {9, 50, 50, 50},  {10, 40, 40, 40}, {11, 22, 22, 22},
+                      {12, 63, 63, 0},  {13, 43, 23, 0},  {14, 30, 15, 0}};
+  for (const Row& r : rows) {
+    const int want[3] = {r.red, r.green, r.blue};
+    for (int c = 0; c < 3; ++c)   // the picture stores 8-bit components
+      EXPECT_NEAR(main.palette[r.entry][c], want[c] * 255.0 / 63.0, 1.0) << "entry " << r.entry;
+  }
+  EXPECT_EQ(PixelAt(main, 600, 580), 0);   // background right of the help line
+  EXPECT_EQ(PixelAt(main, 30, 130), 1);    // inside a hex of tile 1
+}
+
 TEST(CoreProgram, CreditsBoxAtStartUp) {
   Shots s = RunScript("core_credits", "key Enter\nshot credits.bmp\nkey Enter\nshot main.bmp\n");
   EXPECT_EQ(s.run.status, 0) << s.run.output;
