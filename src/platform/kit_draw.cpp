@@ -1,4 +1,6 @@
 // Clip rectangle, boxes, lines and single pixels on the drawing page.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -73,6 +75,36 @@ bool DrawStraightSolid(Kit& k, int x1, int y1, int x2, int y2, uint8_t c) {
   return false;
 }
 
+// No line the program draws from sane data is this long; a longer one (from a
+// damaged map's numbers) is cut to the clip first, so it cannot take seconds.
+constexpr int kLongLine = 4096;
+
+// Cuts the segment to the clip rectangle (one pixel of margin) in real
+// arithmetic; false when nothing of it is inside. skipped: steps cut off at
+// the start, so a pattern keeps its phase.
+bool CutLongLine(const Kit& k, int& x1, int& y1, int& x2, int& y2, int& skipped) {
+  const double fx = x1, fy = y1, ddx = static_cast<double>(x2) - x1, ddy = static_cast<double>(y2) - y1;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-ddx, ddx, -ddy, ddy};
+  const double q[4] = {fx - (k.clipX1 - 1), (k.clipX2) - fx, fy - (k.clipY1 - 1), (k.clipY2) - fy};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
+  skipped = static_cast<int>(t0 * steps);
+  int nx1 = static_cast<int>(std::lround(fx + t0 * ddx)), ny1 = static_cast<int>(std::lround(fy + t0 * ddy));
+  int nx2 = static_cast<int>(std::lround(fx + t1 * ddx)), ny2 = static_cast<int>(std::lround(fy + t1 * ddy));
+  x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
+  return true;
+}
+
 }  // namespace
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
@@ -80,6 +112,12 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
   uint8_t c = Colour(colour);
   unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
   if (mask == 0xFFFFu && DrawStraightSolid(k, x1, y1, x2, y2, c)) return;
+  if (std::abs(x2 - x1) > kLongLine || std::abs(y2 - y1) > kLongLine) {
+    int skipped = 0;
+    if (!CutLongLine(k, x1, y1, x2, y2, skipped)) return;
+    const unsigned shift = static_cast<unsigned>(skipped) & 15u;
+    mask = ((mask << shift) | (mask >> (16u - shift))) & 0xFFFFu;
+  }
   bool inside = InClip(k, x1, y1) && InClip(k, x2, y2);  // the clip is a rectangle
   int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
   int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;

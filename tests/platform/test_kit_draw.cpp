@@ -137,6 +137,24 @@ TEST_F(KitDraw, ClippedPatternLineKeepsItsPhase) {
   EXPECT_EQ(s, "0000000011110000");
 }
 
+// Lines from a damaged map's numbers can be tens of thousands of pixels long;
+// only the part inside the clip is walked, and it lies where the line does.
+TEST_F(KitDraw, VeryLongLinesAreCutToTheClip) {
+  SetClip(10, 100, 780, 540);
+  DrawLine(400 - 40000, 300 - 30000, 400 + 40000, 300 + 30000, 5, -1);  // slope 3/4
+  EXPECT_EQ(Px(400, 300), 5);
+  EXPECT_EQ(Px(404, 303), 5);
+  EXPECT_EQ(Px(400, 301), 0);
+  EXPECT_EQ(Px(9, 6), 0);         // outside the clip
+  int onRow = 0;
+  for (int x = 0; x < 800; ++x) onRow += Px(x, 300) == 5;
+  EXPECT_GE(onRow, 1);
+  EXPECT_LE(onRow, 2);
+  // Wholly outside: nothing at all.
+  DrawLine(-90000, 700, 90000, 650, 6, -1);
+  for (int x = 0; x < 800; x += 7) EXPECT_EQ(Px(x, 599), 0);
+}
+
 TEST_F(KitDraw, SetPixelIsClippedAndColoursKeepTheirLowByte) {
   SetClip(0, 0, 10, 10);
   SetPixel(9, 9, 300);
