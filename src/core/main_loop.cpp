@@ -299,8 +299,8 @@ void ClearMap(State& s, int scrollX, int scrollY) {
 void ShowCredits() {
   ButtonBox({"       Orbelin Atlas  ", "   Version 4.5  11/13/2000 ",
              "Created by the Orbelin Atlas developers", "  an open hex-map editor project", "",
-             "  Using the Atlas graphics kit", "  SDL2 for the window, input and sound",
-             "  and GoogleTest for the tests", ""},
+             "  Using the Atlas graphics kit", "  by the Orbelin Atlas developers,",
+             "  built on SDL2 (window, input, sound)", ""},
             {"  OK  "});
 }
 
