@@ -171,6 +171,11 @@ void SdlBackend::Present(const uint8_t* page, const uint8_t palette[256][3], boo
   const bool samePicture = lastPage_.size() == bytes &&
                            std::memcmp(lastPage_.data(), page, bytes) == 0 &&
                            std::memcmp(lastPalette_, palette, sizeof(lastPalette_)) == 0;
+  // What is on the window, or about to be, already: a pointer shown again
+  // after a redraw that kept it on the page needs no second frame.
+  const bool samePointer = pointerShown == pointerShown_ &&
+                           (!pointerShown || (pointerX == pointerX_ && pointerY == pointerY_));
+  if (!now && samePicture && samePointer) return;
   if (!samePicture) {
     lastPage_.assign(page, page + bytes);
     std::memcpy(lastPalette_, palette, sizeof(lastPalette_));

@@ -9,10 +9,12 @@
 // rectangle too large for its block, is a fatal error with a clear message,
 // never undefined behaviour.
 //
-// Input: the mouse position and buttons are sampled by MousePoll; keys wait in
-// a keyboard buffer and are read one at a time. Waiting loops call the input
-// operations; the backend sleeps briefly inside them when nothing is pending,
-// so a waiting program does not burn a core.
+// Input: the mouse position and buttons are taken from the machine at every
+// input call (MousePoll, MouseButtons, the key, shift-state and clock calls)
+// and hold still in between; keys wait in a keyboard buffer and are read one at
+// a time. Waiting loops call the input operations; the backend sleeps briefly
+// inside them when nothing is pending, so a waiting program does not burn a
+// core.
 //
 // All of it runs on a Backend (kit_backend.h): a real window or a headless,
 // scripted one. KitStart must be called before anything else.
@@ -103,6 +105,9 @@ void MousePoll();
 int MouseX();
 int MouseY();
 int MouseButtons();                    // bit 1 left, bit 2 right
+// The pointer is an overlay of the shown page, never part of a page. A pointer
+// hidden since the last input call still appears on a page ShowPage shows:
+// the program hides it only while it draws.
 void MouseShow();
 void MouseHide();
 bool MouseShown();

@@ -93,8 +93,8 @@ void ShowPage(int page) {
     k.shownDirty = true;
     return;
   }
-  k.backend->Present(k.pages[page].data(), k.palette, k.pointerShown, k.mouseX, k.mouseY,
-                     true);
+  k.backend->Present(k.pages[page].data(), k.palette, k.pointerShown || k.pointerShownAtPoll,
+                     k.mouseX, k.mouseY, true);
   k.shownDirty = false;
 }
 

@@ -17,11 +17,6 @@ void PresentIfDirty(Kit& k) {
   k.shownDirty = false;
 }
 
-void Pump(Kit& k, bool mayWait) {
-  k.backend->Pump(k.input, mayWait);
-  PresentIfDirty(k);
-}
-
 // Moves the reported pointer, keeping it inside the limit rectangle.
 void PlacePointer(Kit& k, int x, int y) {
   const int nx = Clamp(x, k.limX1, k.limX2);
@@ -31,14 +26,21 @@ void PlacePointer(Kit& k, int x, int y) {
   k.mouseY = ny;
 }
 
+// The position follows every input call, as a mouse driver keeps it current:
+// a loop that watches only the buttons reads a press where it happened.
+void Pump(Kit& k, bool mayWait) {
+  k.backend->Pump(k.input, mayWait);
+  PlacePointer(k, k.input.rawX, k.input.rawY);
+  PresentIfDirty(k);
+  k.pointerShownAtPoll = k.pointerShown;
+}
+
 }  // namespace
 
 void MousePoll() {
   Kit& k = TheKit();
-  k.backend->Pump(k.input, true);
-  PlacePointer(k, k.input.rawX, k.input.rawY);
+  Pump(k, true);
   k.buttons = k.input.buttons;
-  PresentIfDirty(k);
 }
 
 int MouseX() { return TheKit().mouseX; }

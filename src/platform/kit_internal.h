@@ -40,6 +40,10 @@ struct Kit {
   KitInput input;
   int mouseX = 0, mouseY = 0, buttons = 0;   // as of the last MousePoll
   bool pointerShown = false;
+  // The pointer as of the last input call. The program hides the pointer
+  // while it draws and shows it again before it polls; a page shown in
+  // between still carries the pointer, as a hardware pointer would.
+  bool pointerShownAtPoll = false;
   int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
 
   bool shownDirty = true;         // shown page or palette changed since last present

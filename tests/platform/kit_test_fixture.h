@@ -19,10 +19,12 @@ class NullBackend : public Backend {
  public:
   bool Open(std::string&) override { return true; }
   void Close() override {}
-  void Present(const uint8_t* page, const uint8_t[256][3], bool, int, int, bool now) override {
+  void Present(const uint8_t* page, const uint8_t[256][3], bool pointerShown, int, int,
+               bool now) override {
     ++presents;
     lastPage = page;
     lastNow = now;
+    lastPointerShown = pointerShown;
   }
   void Pump(KitInput&, bool) override {}
   void WarpPointer(int, int) override {}
@@ -32,6 +34,7 @@ class NullBackend : public Backend {
   int presents = 0;
   const uint8_t* lastPage = nullptr;
   bool lastNow = false;
+  bool lastPointerShown = false;
   int ticks = 0;
 };
 

@@ -57,6 +57,17 @@ TEST_F(Headless, ClickIsSeenDownThenUp) {
   EXPECT_EQ(MouseY(), 200);
 }
 
+TEST_F(Headless, APressIsReadWhereItHappened) {
+  MousePoll();
+  headless.Move(100, 200);
+  headless.Press(1);
+  // A loop that watches only the buttons, as a menu does before it reads
+  // where the press was: the position must be as current as the buttons.
+  while (MouseButtons() == 0) ASSERT_LT(headless.PollCount(), 100);
+  EXPECT_EQ(MouseX(), 100);
+  EXPECT_EQ(MouseY(), 200);
+}
+
 TEST_F(Headless, PressAddsButtonsReleaseClearsAll) {
   headless.Press(1);
   headless.Press(2);

@@ -256,6 +256,32 @@ TEST_F(KitDraw, PagesAreSeparateAndShowPagePresentsAtOnce) {
   RestoreTextMode();
 }
 
+TEST_F(KitDraw, PointerHiddenOnlyForARedrawStaysOnTheShownPage) {
+  ASSERT_TRUE(SetVideoMode(8));
+  MouseShow();
+  MousePoll();
+  // A double-buffered redraw: hide, draw the hidden page, show it, show the
+  // pointer again, with no input call in between. The frame must not lose the
+  // pointer, or it vanishes for as long as redraws follow one another.
+  MouseHide();
+  SetActivePage(1);
+  FillBox(0, 0, 99, 99, 7);
+  ShowPage(1);
+  EXPECT_TRUE(backend.lastPointerShown);
+  MouseShow();
+  MousePoll();
+  EXPECT_TRUE(backend.lastPointerShown);
+
+  // A pointer the program keeps hidden while it waits goes at the next input
+  // call, and later pages are shown without it.
+  MouseHide();
+  MousePoll();
+  EXPECT_FALSE(backend.lastPointerShown);
+  ShowPage(0);
+  EXPECT_FALSE(backend.lastPointerShown);
+  RestoreTextMode();
+}
+
 TEST(KitStartStop, UseBeforeStartAndBadPagesAreFatal) {
   EXPECT_EXIT(GetPixel(0, 0), testing::ExitedWithCode(3), "orbelin-atlas: fatal: .*KitStart");
   NullBackend backend;
