@@ -22,20 +22,9 @@ class FilesTest : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    home_ = std::filesystem::current_path();
-    // A short path, so the path lines of the boxes fit the screen.
-    char pattern[] = "/tmp/atlas-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder = pattern;
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    WorkInFreshFolder();
+    folder = workFolder;
     s.ScreenXms = XmsAlloc(480000);
-  }
-
-  void TearDown() override {
-    ASSERT_EQ(chdir(home_.c_str()), 0);
-    // Kept after a failure, for a look at the files and shots.
-    if (!HasFailure()) std::filesystem::remove_all(folder);
-    KitTest::TearDown();
   }
 
   // Queues a shot of the shown page; read it after the code under test ran.
@@ -46,9 +35,6 @@ class FilesTest : public KitTest {
 
   std::string folder;
   State s;
-
- private:
-  std::filesystem::path home_;
 };
 
 // A map data file image: the block header, the given header words (the rest

@@ -5,6 +5,12 @@
 // so a test that polls with nothing queued dies at the tenth poll.
 #pragma once
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "platform/backend_headless.h"
@@ -18,10 +24,32 @@ class KitTest : public ::testing::Test {
     ASSERT_TRUE(SetVideoMode(8));
   }
 
-  void TearDown() override { KitStop(); }
+  void TearDown() override {
+    if (!workFolder.empty()) {
+      EXPECT_EQ(chdir(home_.c_str()), 0);
+      // Kept after a failure, for a look at the files and shots.
+      if (!HasFailure()) std::filesystem::remove_all(workFolder);
+    }
+    KitStop();
+  }
+
+  // Moves the current folder to a new empty one for this test (the program
+  // writes its files, tempPAL.txt among them, into the current folder). The
+  // path is short, so path lines of boxes fit the screen.
+  void WorkInFreshFolder() {
+    home_ = std::filesystem::current_path().string();
+    char pattern[] = "/tmp/atlas-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    workFolder = pattern;
+    ASSERT_EQ(chdir(workFolder.c_str()), 0);
+  }
+  std::string workFolder;
 
   // Queue input here: Move, Press, Release, Click, Key, Type, Ctrl, Wait, Shot.
   HeadlessBackend& Input() { return headless; }
 
   HeadlessBackend headless;
+
+ private:
+  std::string home_;
 };

@@ -17,17 +17,8 @@ class PaletteReader : public KitTest {
  protected:
   void SetUp() override {
     KitTest::SetUp();
-    dir = std::filesystem::temp_directory_path() / ("palette-reader-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
+    WorkInFreshFolder();
   }
-  void TearDown() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    KitTest::TearDown();
-  }
-  std::filesystem::path dir, old;
 };
 
 // Every component value 0..63 in every position, with one- and two-digit

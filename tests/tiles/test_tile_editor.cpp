@@ -96,16 +96,7 @@ class TileEditorRun : public KitTest {
   void SetUp() override {
     KitTest::SetUp();
     s.ScreenXms = XmsAlloc(480000);
-    // Work in a folder of its own: the editor writes tempPAL.txt.
-    dir = std::filesystem::temp_directory_path() / ("tile-editor-" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    old = std::filesystem::current_path();
-    std::filesystem::current_path(dir);
-  }
-  void TearDown() override {
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
-    KitTest::TearDown();
+    WorkInFreshFolder();  // the editor writes tempPAL.txt
   }
   // A busy entry screen on the page the user sees.
   void DrawEntryScreen(int page) {
@@ -116,7 +107,6 @@ class TileEditorRun : public KitTest {
   }
 
   State s;
-  std::filesystem::path dir, old;
 };
 
 TEST_F(TileEditorRun, ExitHandsBackTheEditAndRestoresBothPages) {
