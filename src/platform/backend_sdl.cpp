@@ -76,6 +76,16 @@ int ExtendedKeyCode(SDL_Keycode key, uint16_t mod) {
   }
 }
 
+// SDL falls back to drivers that show nothing when no window system answers;
+// the editor would then wait unseen for input that never comes. They are
+// used only when asked for by name (the window tests do).
+bool ShowsWindows(const char* driver) {
+  if (driver == nullptr) return false;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && std::strstr(asked, driver) != nullptr;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend() : start_(std::chrono::steady_clock::now()) {}
@@ -89,6 +99,12 @@ bool SdlBackend::Open(std::string& error) {
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
+    return false;
+  }
+  if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
+    error = std::string("no window system to open the window on (SDL could only offer its '") +
+            SDL_GetCurrentVideoDriver() + "' driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    SDL_Quit();
     return false;
   }
   window_ = SDL_CreateWindow("Orbelin Atlas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backend_sdl.h"
 #include "platform/kit.h"
@@ -165,6 +166,46 @@ TEST_F(SdlWindow, IntegerScalingOnlyWhenTheWindowHoldsTheWholeScreen) {
   SDL_SetWindowSize(window, 700, 500);
   backend.Pump(input, false);
   EXPECT_FALSE(SDL_RenderGetIntegerScale(SDL_GetRenderer(window)));
+}
+
+// Sets an environment variable (or removes it, for nullptr) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
+    else unsetenv(name_.c_str());
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_, old_;
+  bool had_ = false;
+};
+
+TEST(SdlWindowOpen, WithoutAWindowSystemItFailsRatherThanRunUnseen) {
+  // No display to reach: SDL falls back to a driver that shows nothing, and
+  // the editor would wait for input that can never come.
+  const ScopedEnv display("DISPLAY", ":9999");
+  const ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const ScopedEnv driver("SDL_VIDEODRIVER", nullptr);
+  SdlBackend backend;
+  std::string error;
+  const bool opened = backend.Open(error);
+  const std::string used = opened ? SDL_GetCurrentVideoDriver() : "";
+  backend.Close();
+  if (opened) {
+    // A machine with another way to show a window (a console's own screen).
+    EXPECT_NE(used, "offscreen");
+    EXPECT_NE(used, "dummy");
+  } else {
+    EXPECT_NE(error.find("no window system"), std::string::npos) << error;
+  }
 }
 
 }  // namespace
