@@ -88,10 +88,7 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   // Long lines (deep folder paths) would push the box off the screen.
   std::vector<std::string> lines;
   for (const std::string& line : givenLines) lines.push_back(FitBoxLine(line));
-  SetClip(0, 0, 800, 600);
-  int block = XmsAlloc(480000);
-  MouseHide();
-  SaveRectToXms(0, 0, 800, 600, block);
+  int block = SaveScreenForBox();
 
   BoxLayout b = LayOutBox(lines, buttons);
   FillBox(b.x0, b.y0, b.x0 + b.widthPx, b.y0 + b.height, 0);
@@ -117,11 +114,6 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
     if (MouseButtons() & 1) choice = ButtonUnderPointer(b, m, MouseX(), MouseY());
   }
 
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, block);
-  XmsFree(block);
-  MouseShow();
+  CloseBoxScreen(block);
   return choice;
 }

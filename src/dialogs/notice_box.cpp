@@ -31,10 +31,7 @@ bool NoticeEnded(double t0, double seconds) {
 }  // namespace
 
 void NoticeBox(std::string& message, double seconds) {
-  SetClip(0, 0, 800, 600);
-  int block = XmsAlloc(480000);
-  MouseHide();
-  SaveRectToXms(0, 0, 800, 600, block);
+  int block = SaveScreenForBox();
 
   std::vector<std::string> lines = SplitLines(message);
   int bars = static_cast<int>(lines.size()) - 1;
@@ -57,11 +54,5 @@ void NoticeBox(std::string& message, double seconds) {
   while (!NoticeEnded(t0, seconds)) {
   }
   // Like every modal box: the press or keys that closed it must not act again.
-  WaitButtonsUp();
-  DiscardKeys();
-
-  MouseHide();
-  RestoreRectFromXms(0, 0, block);
-  XmsFree(block);
-  MouseShow();
+  CloseBoxScreen(block);
 }
