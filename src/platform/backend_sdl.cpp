@@ -14,7 +14,9 @@ namespace {
 // Waiting loops sleep this long in the event queue when nothing happens.
 constexpr int kIdleWaitMs = 5;
 // A button change stays visible for this many pumps before the next one is
-// applied, so a quick click is never lost between two polls of the program.
+// applied, and the pointer stays this long where a press happens before the
+// press is applied, so a quick click is never lost between two polls of the
+// program nor taken for one at the old place.
 constexpr int kPumpsPerButtonChange = 10;
 
 // The arrow, hot spot top left: X outline, . fill.
@@ -118,6 +120,7 @@ bool SdlBackend::Open(std::string& error) {
   lastPage_.clear();
   frameStale_ = true;
   pumpsSinceButton_ = kPumpsPerButtonChange;
+  pumpsSinceMove_ = kPumpsPerButtonChange;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   UpdateScaling();
@@ -332,10 +335,16 @@ void SdlBackend::TakeKey(const SDL_Event& event) {
 
 void SdlBackend::ApplyPending(KitInput& input) {
   if (pumpsSinceButton_ < kPumpsPerButtonChange) ++pumpsSinceButton_;
+  if (pumpsSinceMove_ < kPumpsPerButtonChange) ++pumpsSinceMove_;
   while (!pending_.empty()) {
     const PendingInput next = pending_.front();
     if (next.kind == PendingInput::kButton) {
-      if (pumpsSinceButton_ < kPumpsPerButtonChange) return;
+      // The program must see the pointer where the press happens before the
+      // press itself: a tap or a quick click brings both at once.
+      if (pumpsSinceButton_ < kPumpsPerButtonChange ||
+          pumpsSinceMove_ < kPumpsPerButtonChange) {
+        return;
+      }
       if (next.b) input.buttons |= next.a;
       else input.buttons &= ~next.a;
       pumpsSinceButton_ = 0;
@@ -343,8 +352,11 @@ void SdlBackend::ApplyPending(KitInput& input) {
       return;
     }
     if (next.kind == PendingInput::kMotion) {
-      input.rawX = Clamp(next.a, 0, kScreenW - 1);
-      input.rawY = Clamp(next.b, 0, kScreenH - 1);
+      const int x = Clamp(next.a, 0, kScreenW - 1);
+      const int y = Clamp(next.b, 0, kScreenH - 1);
+      if (x != input.rawX || y != input.rawY) pumpsSinceMove_ = 0;
+      input.rawX = x;
+      input.rawY = y;
     } else {
       input.keys.push_back(next.a);
     }

@@ -64,6 +64,7 @@ class SdlBackend : public Backend {
   std::chrono::steady_clock::time_point lastDisplay_;
   std::deque<PendingInput> pending_;
   int pumpsSinceButton_ = 0;
+  int pumpsSinceMove_ = 0;                // since input last moved the pointer
   int windowedW_ = kScreenW, windowedH_ = kScreenH;  // size before full screen
   bool audioTried_ = false;
   uint32_t audioDevice_ = 0;

@@ -112,22 +112,35 @@ TEST_F(SdlWindow, TheCloseButtonIsEsc) {
   EXPECT_EQ(Keys(), std::vector<int>{27});
 }
 
-TEST_F(SdlWindow, AQuickClickIsHeldLongEnoughToBeSeen) {
+TEST_F(SdlWindow, AQuickClickIsSeenWhereItHappensAndHeldLongEnough) {
+  // A click at a new place, as a tap or a scripted click gives it: the move,
+  // the press and the release all arrive at once.
   PushButton(true, SDL_BUTTON_RIGHT, 120, 130);
   PushButton(false, SDL_BUTTON_RIGHT, 120, 130);
   std::vector<int> seen;
-  for (int i = 0; i < 30; ++i) {
+  int arrived = -1;
+  for (int i = 0; i < 40; ++i) {
     backend.Pump(input, false);
+    if (arrived < 0 && input.rawX == 120 && input.rawY == 130) arrived = i;
     seen.push_back(input.buttons);
   }
-  EXPECT_EQ(input.rawX, 120);
-  EXPECT_EQ(input.rawY, 130);
-  ASSERT_EQ(seen.front(), 2);
-  int down = 0;
-  while (down < 30 && seen[down] == 2) ++down;
-  EXPECT_GE(down, 10) << "the press must last for several polls";
-  EXPECT_LT(down, 30) << "and the release must follow";
+  EXPECT_EQ(arrived, 0);
+  int firstDown = 0;
+  while (firstDown < 40 && seen[firstDown] != 2) ++firstDown;
+  // A loop that polls the position and then the buttons must find the
+  // pointer at its place before the press, or it acts on the old place.
+  EXPECT_GE(firstDown, 10) << "the pointer must be seen where it went before the press";
+  ASSERT_LT(firstDown, 40);
+  int down = firstDown;
+  while (down < 40 && seen[down] == 2) ++down;
+  EXPECT_GE(down - firstDown, 10) << "the press must last for several polls";
+  EXPECT_LT(down, 40) << "and the release must follow";
   EXPECT_EQ(seen.back(), 0);
+
+  // A press where the pointer already is needs no wait for it.
+  PushButton(true, SDL_BUTTON_LEFT, 120, 130);
+  backend.Pump(input, false);
+  EXPECT_EQ(input.buttons, 1);
 }
 
 TEST_F(SdlWindow, PresentShowsThePaletteColoursAndThePointerOnTop) {
