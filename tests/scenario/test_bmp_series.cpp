@@ -130,17 +130,9 @@ TEST(BmpSeries, WithEveryOverlayOffNoQuestionIsAsked) {
 
 // A one-slice map file: 10 x 8 cells of 50 x 50, UP-DOWN, with the given view toggles.
 void WriteSmallMap(const std::string& folder, int16_t numbers, int16_t dots, int16_t hexsides) {
-  std::vector<int16_t> words = {10, 8, 50, 50, 0, 100, 0, 0, 1, numbers,
-                                dots, hexsides, 6, 2, -1, 0, 0, 0, 0, 0};
-  for (int cell = 0; cell < 10 * 8; ++cell) words.insert(words.end(), {1, 0, 0});
-  const uint16_t length = static_cast<uint16_t>(2 * words.size());
-  std::vector<uint8_t> bytes = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8)};
-  for (int16_t w : words) {
-    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
-    bytes.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
-  }
-  WriteBytes(folder + "/maptiles.bin", bytes);
+  WriteBytes(folder + "/maptiles.bin",
+             MapFileBytes({10, 8, 50, 50, 0, 100, 0, 0, 1, numbers, dots, hexsides, 6, 2, -1},
+                          PlainCells(10 * 8)));
 }
 
 // Any toggle that is not 0 brings up the warning, even a 1 that draws nothing.

@@ -45,21 +45,12 @@ int16_t FixtureRoads(int c, int r) { return c < 8 ? 0 : static_cast<int16_t>((c 
 int16_t FixtureRivers(int c, int r) { return c < 8 ? 0 : static_cast<int16_t>((c + r * 11) % 64 << 8 | c % 64); }
 
 void WriteFixtureMap(const std::string& folder) {
-  std::vector<int16_t> words = {32, 24, 50, 50, 1, 100, 0, 0, 1, -1, 0, -1, 6, 2, -1, 0, 0, 0, 0, 0};
+  std::vector<int16_t> cells;
   for (int r = 0; r < 24; ++r)
-    for (int c = 0; c < 32; ++c) {
-      words.push_back(FixtureTerrain(c, r));
-      words.push_back(FixtureRoads(c, r));
-      words.push_back(FixtureRivers(c, r));
-    }
-  const uint16_t length = static_cast<uint16_t>(2 * words.size());
-  std::vector<uint8_t> bytes = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8)};
-  for (int16_t w : words) {
-    bytes.push_back(static_cast<uint8_t>(w & 0xFF));
-    bytes.push_back(static_cast<uint8_t>((w >> 8) & 0xFF));
-  }
-  WriteBytes(folder + "/maptiles.bin", bytes);
+    for (int c = 0; c < 32; ++c)
+      cells.insert(cells.end(), {FixtureTerrain(c, r), FixtureRoads(c, r), FixtureRivers(c, r)});
+  WriteBytes(folder + "/maptiles.bin",
+             MapFileBytes({32, 24, 50, 50, 1, 100, 0, 0, 1, -1, 0, -1, 6, 2, -1}, cells));
 }
 // With a map file present only the credits box opens at start-up.
 const char* const kOpenFixture = "key Enter\n";

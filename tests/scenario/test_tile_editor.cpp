@@ -205,18 +205,10 @@ TEST(TileEditor, ToolBarActsOnReleaseWithTheButtonFirstHovered) {
 
 // A map data file of 4 x 3 cells of tile 1, with cells of size x size pixels and two tiles.
 void WriteMapFile(const std::string& folder, int size) {
-  const int columns = 4, rows = 3;
-  std::vector<int16_t> words = {columns, rows, static_cast<int16_t>(size), static_cast<int16_t>(size),
-                                0, 100, 0, 0, 1, -1, 0, -1, 6, 2, -1, 0, 0, 0, 0, 0};
-  for (int i = 0; i < columns * rows; ++i) words.insert(words.end(), {1, 0, 0});
-  const size_t length = 2 * words.size();
-  std::vector<uint8_t> bytes = {0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
-                                static_cast<uint8_t>(length >> 8)};
-  for (int16_t w : words) {
-    bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
-  }
-  WriteBytes(folder + "/maptiles.bin", bytes);
+  const int16_t columns = 4, rows = 3, cell = static_cast<int16_t>(size);
+  WriteBytes(folder + "/maptiles.bin",
+             MapFileBytes({columns, rows, cell, cell, 0, 100, 0, 0, 1, -1, 0, -1, 6, 2, -1},
+                          PlainCells(columns * rows)));
 }
 
 // With a map file only the credits box greets; two tiles of that size stand

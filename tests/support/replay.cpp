@@ -241,3 +241,24 @@ std::string ExampleFolder() { return ATLAS_SOURCE_DIR "/examples"; }
   if (!ReadBmp8(shot, p)) return ::testing::AssertionFailure() << "no picture " << shot;
   return BoxShown(p, lines);
 }
+
+std::vector<uint8_t> MapFileBytes(const std::vector<int16_t>& header,
+                                  const std::vector<int16_t>& cells) {
+  std::vector<int16_t> words(20, 0);
+  for (size_t i = 0; i < header.size() && i < 20; ++i) words[i] = header[i];
+  words.insert(words.end(), cells.begin(), cells.end());
+  const size_t length = 2 * words.size();
+  std::vector<uint8_t> b{0xFD, 0, 0, 0, 0, static_cast<uint8_t>(length & 0xFF),
+                         static_cast<uint8_t>(length >> 8 & 0xFF)};
+  for (int16_t w : words) {
+    b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) & 0xFF));
+    b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(w) >> 8));
+  }
+  return b;
+}
+
+std::vector<int16_t> PlainCells(int n) {
+  std::vector<int16_t> c;
+  for (int i = 0; i < n; ++i) c.insert(c.end(), {1, 0, 0});
+  return c;
+}

@@ -35,6 +35,14 @@ int PixelAt(const Picture& p, int x, int y);
 
 // Whole files; ReadBytes gives an empty vector for a missing file.
 std::vector<uint8_t> ReadBytes(const std::string& file);
+
+// A map data file image written independently of the program: the 7-byte
+// block header, the given header words (the rest of the 20 are 0) and the
+// given cell words.
+std::vector<uint8_t> MapFileBytes(const std::vector<int16_t>& header,
+                                  const std::vector<int16_t>& cells);
+// n cell records of terrain 1, no roads, no rivers.
+std::vector<int16_t> PlainCells(int n);
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 
 // True when text, drawn with the kit's font at (x, y) in colour fg on bg,
