@@ -7,7 +7,7 @@
 #include "core/main_loop.h"
 #include "core/menus.h"
 #include "core/state.h"
-#include "dialogs/headless_fixture.h"
+#include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
 
@@ -16,18 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DispatchTest : public HeadlessTest {
- protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    s.ScreenXms = XmsAlloc(480000);
-    s.TileMax = kMaxTiles;
-    SetBlankMap(s);
-    BuildMenus(s);
-  }
-
-  State s;
-};
+using DispatchTest = CoreTest;
 
 TEST_F(DispatchTest, ViewTogglesRewriteTheirCaptions) {
   struct Row {

@@ -4,7 +4,7 @@
 #include "core/main_loop.h"
 #include "core/menus.h"
 #include "core/state.h"
-#include "dialogs/headless_fixture.h"
+#include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "geometry/hex_geometry.h"
 #include "platform/key_codes.h"
@@ -13,16 +13,8 @@ using namespace keycode;
 
 namespace {
 
-class MainLoopTest : public HeadlessTest {
+class MainLoopTest : public CoreTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    s.ScreenXms = XmsAlloc(480000);
-    s.TileMax = kMaxTiles;
-    SetBlankMap(s);
-    BuildMenus(s);
-  }
-
   // Queues the quit (Esc, then " QUIT ") and runs the loop until it returns.
   void RunUntilQuit() {
     Keys({kEsc, kTab, kEnter});
@@ -38,8 +30,6 @@ class MainLoopTest : public HeadlessTest {
     s.MapTerrain.Fill(1);
     ComputeViewLimits(s, false);
   }
-
-  State s;
 };
 
 struct KeyCase {
