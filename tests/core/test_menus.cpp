@@ -124,11 +124,7 @@ TEST_F(MenuTest, ClosingRestoresScreenAndDropsKeys) {
   EXPECT_EQ(PullDownMenu(s, 1), 11);
   EXPECT_EQ(ReadKey(), -1);
   EXPECT_EQ(MouseButtons(), 0);
-  SetActivePage(ShownPage());
-  int changed = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) changed += GetPixel(x, y) != 9;
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(ShownPixelsOtherThan(9), 0);
   EXPECT_EQ(XmsBlocksInUse(), blocks);
 }
 

@@ -58,6 +58,16 @@ class HeadlessTest : public ::testing::Test {
     return backend.snapshot[static_cast<size_t>(y) * kScreenW + x];
   }
 
+  // How many pixels of the page on show differ from `colour` (the screen a
+  // closed dialog must have put back). Leaves drawing on that page.
+  static int ShownPixelsOtherThan(int colour) {
+    SetActivePage(ShownPage());
+    int changed = 0;
+    for (int y = 0; y < kScreenH; ++y)
+      for (int x = 0; x < kScreenW; ++x) changed += GetPixel(x, y) != colour;
+    return changed;
+  }
+
   // A copy of the page on show.
   static std::vector<uint8_t> ShownPicture() {
     const uint8_t* page = PagePixels(ShownPage());

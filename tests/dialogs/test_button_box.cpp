@@ -33,11 +33,7 @@ TEST_F(ButtonBoxTest, QuitBoxLayoutAndScreenRestored) {
   EXPECT_EQ(Snap(516, 349), 9);
 
   // The screen underneath comes back untouched.
-  SetActivePage(ShownPage());
-  int changed = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) changed += GetPixel(x, y) != 9;
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(ShownPixelsOtherThan(9), 0);
   EXPECT_TRUE(MouseShown());
   EXPECT_EQ(XmsBlocksInUse(), 0);
 

@@ -27,11 +27,7 @@ TEST_F(NoticeBoxTest, TwoLineLayoutAndMessageUsedUp) {
   EXPECT_EQ(Snap(506, 268), 0);
   EXPECT_EQ(Snap(297, 197), 9);
   EXPECT_EQ(Snap(507, 269), 9);
-  SetActivePage(ShownPage());
-  int changed = 0;
-  for (int y = 0; y < 600; ++y)
-    for (int x = 0; x < 800; ++x) changed += GetPixel(x, y) != 9;
-  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(ShownPixelsOtherThan(9), 0);
   EXPECT_TRUE(MouseShown());
   EXPECT_EQ(XmsBlocksInUse(), 0);
   ExpectSnapRegion(300, 200, 504, 266, 3, [] {
