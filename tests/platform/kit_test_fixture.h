@@ -74,4 +74,13 @@ inline int CountColour(int colour) {
   return n;
 }
 
+// The palette register as a test expects it.
+inline void ExpectEntry(int index, int r, int g, int b) {
+  int rr, gg, bb;
+  GetPaletteEntry(index, rr, gg, bb);
+  EXPECT_EQ(rr, r) << "entry " << index;
+  EXPECT_EQ(gg, g) << "entry " << index;
+  EXPECT_EQ(bb, b) << "entry " << index;
+}
+
 }  // namespace kit_tests

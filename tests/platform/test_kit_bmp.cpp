@@ -68,14 +68,6 @@ std::vector<uint8_t> MakeBmp(const Picture& p) {
   return b;
 }
 
-void ExpectEntry(int index, int r, int g, int b) {
-  int rr, gg, bb;
-  GetPaletteEntry(index, rr, gg, bb);
-  EXPECT_EQ(rr, r) << "entry " << index;
-  EXPECT_EQ(gg, g) << "entry " << index;
-  EXPECT_EQ(bb, b) << "entry " << index;
-}
-
 TEST_F(KitBmp, EncodedPageHasTheFixedHeaderAndBottomUpRows) {
   std::vector<uint8_t> page(kScreenW * kScreenH, 0);
   page[0] = 11;                             // top left

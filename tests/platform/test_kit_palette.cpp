@@ -27,14 +27,6 @@ std::string Lines(int n, const std::string& line) {
   return s;
 }
 
-void ExpectEntry(int index, int r, int g, int b) {
-  int rr, gg, bb;
-  GetPaletteEntry(index, rr, gg, bb);
-  EXPECT_EQ(rr, r) << "entry " << index;
-  EXPECT_EQ(gg, g) << "entry " << index;
-  EXPECT_EQ(bb, b) << "entry " << index;
-}
-
 TEST_F(KitPaletteText, RegistersKeepSixBits) {
   SetPaletteEntry(7, 63, 64, 130);
   ExpectEntry(7, 63, 0, 2);
