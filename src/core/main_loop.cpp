@@ -185,6 +185,8 @@ void DispatchCommand(State& s, int code) {
   switch (code) {
     case 11: ShowCredits(); break;
     case 12:
+      // Loading replaces the map: changes not yet saved are offered for saving first.
+      CheckUnsavedChanges(s, s.TilesFileName);
       InputMapName(s, s.TilesFileName);
       ReloadMap(s);
       break;

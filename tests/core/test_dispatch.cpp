@@ -188,6 +188,20 @@ TEST_F(UnsavedChangesTest, ChangedCellAsksOnceAndSavesOnRequest) {
   EXPECT_EQ(backend.PollCount(), polls) << "asked again after saving";
 }
 
+// Loading another map would drop the changes: the question comes first.
+TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
+  s.TilesFileName = "maptiles";
+  EncodeMapData(s);
+  s.MapTerrain.At(0, 1) = 2;
+  Keys({kEnter});        // SAVE
+  backend.Wait(4000);    // the "Map saved" notice times out
+  Keys({kEnter});        // the name dialog keeps the name
+  DispatchCommand(s, 12);
+  EXPECT_TRUE(fs::exists("maptiles.bin"));
+  EXPECT_EQ(s.MapTerrain.At(0, 1), 2) << "the saved map was loaded back";
+  EXPECT_EQ(backend.StepsLeft(), 0u);
+}
+
 TEST_F(UnsavedChangesTest, ShortStoredImageCountsAsChanged) {
   EncodeMapData(s);
   s.MapDataBuffer.resize(21 + 3 * 10);   // holds only the first ten cells
