@@ -8,17 +8,6 @@
 
 #include "fuzz_scratch.h"
 
-namespace {
-
-bool InScratchFolder() {
-  static bool ready = [] {
-    return EnterScratchFolder();
-  }();
-  return ready;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!InScratchFolder()) __builtin_trap();
   std::string text(reinterpret_cast<const char*>(data), size);

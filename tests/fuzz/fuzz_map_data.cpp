@@ -9,17 +9,6 @@
 
 #include "fuzz_scratch.h"
 
-namespace {
-
-bool InScratchFolder() {
-  static bool ready = [] {
-    return EnterScratchFolder();
-  }();
-  return ready;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!InScratchFolder()) __builtin_trap();
   std::vector<uint8_t> bytes(data, data + size);

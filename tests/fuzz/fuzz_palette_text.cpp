@@ -13,7 +13,7 @@ namespace {
 bool Ready() {
   static HeadlessBackend backend;
   static bool ready = [] {
-    if (!EnterScratchFolder()) return false;
+    if (!InScratchFolder()) return false;
     backend.SetExhaustedHandler([] {});
     KitStart(&backend, false);
     return SetVideoMode(8);

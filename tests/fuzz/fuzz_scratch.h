@@ -12,3 +12,9 @@ inline bool EnterScratchFolder() {
   std::string pattern = std::string(base && *base ? base : "/tmp") + "/atlas-fuzz-XXXXXX";
   return mkdtemp(pattern.data()) != nullptr && chdir(pattern.c_str()) == 0;
 }
+
+// Enters the scratch folder once per fuzzing process.
+inline bool InScratchFolder() {
+  static const bool ready = EnterScratchFolder();
+  return ready;
+}
