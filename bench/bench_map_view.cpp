@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
 #include "platform/backend_headless.h"

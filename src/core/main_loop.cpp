@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/menus.h"
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "core/status_panel.h"
 #include "dialogs/button_box.h"
 #include "dialogs/notice_box.h"

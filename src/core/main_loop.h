@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 void MainLoop(State& s);
 void HandleMouseClick(State& s);

@@ -1,6 +1,6 @@
 #include "core/menus.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 void BuildMenus(State& s);
 void DrawMenuTitles(const State& s);

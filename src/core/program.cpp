@@ -4,7 +4,7 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "core/state.h"
+#include "base/state.h"
 #include "core/status_panel.h"
 #include "files/map_data.h"
 #include "files/map_name.h"

@@ -1,6 +1,6 @@
 #include "core/status_panel.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 std::string BitString6(int n);
 void UpdateStatusPanel(State& s);

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/edit_field.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "platform/kit.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
 

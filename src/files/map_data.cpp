@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/notice_box.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 // Reads one text item from a line as the program's files store them.
 std::string ReadTextItem(const std::string& line);

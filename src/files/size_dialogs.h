@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 void MapInfoBox(State& s, const std::string& name);
 void MapSizeDialog(State& s);

@@ -1,8 +1,8 @@
 // The tile sheet: every tile image side by side on one 800 x 600 picture.
 #include "files/tile_sheet.h"
 
-#include "core/names.h"
-#include "core/numbers.h"
+#include "base/names.h"
+#include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 void LoadTileSheet(State& s, const std::string& name);
 // Lays tiles 1..count out on the hidden page and writes it; false on a write error.

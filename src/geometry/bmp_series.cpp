@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/edit_field.h"
 #include "geometry/map_view.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
 void SaveBmpSeries(State& s);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 // The numbering parameter dialog; the caller redraws the whole view.
 void EditCoordParams(State& s, std::array<int16_t, 6>& params);

@@ -1,6 +1,6 @@
 #include "geometry/hex_geometry.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 
 namespace {
 

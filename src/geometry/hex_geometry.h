@@ -1,7 +1,7 @@
 // Where cells and hex sides lie, and which cell a screen point belongs to.
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 struct Point {
   int x = 0, y = 0;

@@ -1,6 +1,6 @@
 #include "geometry/hex_numbering.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "geometry/hex_geometry.h"
 
 std::string HexNumberText(const State& s, int column, int row,

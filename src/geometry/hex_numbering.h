@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 // The 4-character label of a cell under the numbering parameters (16-bit wrap).
 std::string HexNumberText(const State& s, int column, int row,

@@ -1,6 +1,6 @@
 #include "geometry/map_view.h"
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"

@@ -1,7 +1,7 @@
 // The double-buffered drawing of the map window and its scroll bars.
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
 // neighbourhood of cell (cellX, cellY).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 struct SidePick {
   int neighbourColumn = 0, neighbourRow = 0;

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/names.h"
-#include "core/numbers.h"
+#include "base/names.h"
+#include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"

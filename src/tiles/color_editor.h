@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 
 // Writes "tempPAL.txt" from the display palette and reads it back into pal.
 // False when the scratch file could not be written and read back: pal then

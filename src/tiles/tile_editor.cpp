@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"

@@ -4,6 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 
 void EditTile(State& s, std::vector<int16_t>& image);

@@ -1,7 +1,7 @@
 // The magnified canvas: its redraw, plotting, the undo state and the drawing tools.
 #include <cstdlib>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor_parts.h"
 

@@ -1,6 +1,6 @@
 // The tile editor's colour side: current colour, colour grid, colour pick and
 // the palette entry panel that reprograms the current colour's entry at once.
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/edit_field.h"
 #include "platform/kit.h"
 #include "tiles/color_editor.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 
 // Screen places of the editor.
 constexpr int kPreviewX = 20, kPreviewY = 40;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/numbers.h"
+#include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor.h"

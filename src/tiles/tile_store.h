@@ -1,7 +1,7 @@
 // The tile store: one extended-memory block per tile, CellW x CellH pixels.
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 
 constexpr int kTileScratchX = 100, kTileScratchY = 100;   // TileScratchPoint
 

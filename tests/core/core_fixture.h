@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/menus.h"
-#include "core/state.h"
+#include "base/state.h"
 #include "dialogs/headless_fixture.h"
 #include "files/map_data.h"
 

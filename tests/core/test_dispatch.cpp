@@ -6,7 +6,7 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "core/state.h"
+#include "base/state.h"
 #include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"

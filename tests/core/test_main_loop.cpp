@@ -3,7 +3,7 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "core/state.h"
+#include "base/state.h"
 #include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "geometry/hex_geometry.h"

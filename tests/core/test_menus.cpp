@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/menus.h"
-#include "core/state.h"
+#include "base/state.h"
 #include "dialogs/headless_fixture.h"
 
 namespace {

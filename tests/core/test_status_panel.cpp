@@ -1,7 +1,7 @@
 #include <string>
 
-#include "core/numbers.h"
-#include "core/state.h"
+#include "base/numbers.h"
+#include "base/state.h"
 #include "core/status_panel.h"
 #include "dialogs/headless_fixture.h"
 #include "files/map_data.h"

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "support/kit_fixture.h"
 #include "support/replay.h"
 

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "core/names.h"
+#include "base/names.h"
 #include "files/files_fixture.h"
 #include "files/map_name.h"
 #include "platform/kit.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "files/map_data.h"
 
 #include "fuzz_scratch.h"

@@ -1,7 +1,7 @@
 // A 32 x 24 map of 50 x 50 cells with aHex 6, as a new blank map has.
 #pragma once
 
-#include "core/state.h"
+#include "base/state.h"
 #include "geometry/hex_geometry.h"
 
 constexpr int kUpDown = -1, kAcross = 0;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/state.h"
+#include "base/state.h"
 #include "example_map.h"
 #include "files/file_io.h"
 #include "files/map_data.h"
