@@ -126,28 +126,7 @@ void SetBlankMap(State& s) {
   s.ShowHexsides = -1;
 }
 
-void LoadMapData(State& s, const std::string& name) {
-  std::string file = MapFileName(name, ".bin");
-  if (!FileExists(file)) {
-    BlankMapBox("Map Data File Not Found", file);
-    SetBlankMap(s);
-    return;
-  }
-  std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadFileBytes(file, kMaxFileBytes, bytes, &error)) {
-    BlankMapBox("Map Data File could not be read", file);
-    SetBlankMap(s);
-    return;
-  }
-  std::vector<int16_t> w;
-  std::string refusal = DecodeMapData(bytes, w);
-  if (!refusal.empty()) {
-    BlankMapBox(refusal, file);
-    SetBlankMap(s);
-    return;
-  }
-
+void SetMapFromWords(State& s, std::vector<int16_t> w) {
   s.MapCellsX = OrDefault(w[1], 20);
   s.MapCellsY = OrDefault(w[2], 20);
   s.CellW = OrDefault(w[3], 50);
@@ -175,6 +154,31 @@ void LoadMapData(State& s, const std::string& name) {
     }
   }
   s.MapDataBuffer = std::move(w);
+}
+
+void LoadMapData(State& s, const std::string& name) {
+  std::string file = MapFileName(name, ".bin");
+  if (!FileExists(file)) {
+    BlankMapBox("Map Data File Not Found", file);
+    SetBlankMap(s);
+    return;
+  }
+  std::vector<uint8_t> bytes;
+  std::string error;
+  if (!ReadFileBytes(file, kMaxFileBytes, bytes, &error)) {
+    BlankMapBox("Map Data File could not be read", file);
+    SetBlankMap(s);
+    return;
+  }
+  std::vector<int16_t> w;
+  std::string refusal = DecodeMapData(bytes, w);
+  if (!refusal.empty()) {
+    BlankMapBox(refusal, file);
+    SetBlankMap(s);
+    return;
+  }
+
+  SetMapFromWords(s, std::move(w));
 }
 
 void SaveMapData(State& s, const std::string& name) {

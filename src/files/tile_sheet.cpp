@@ -106,14 +106,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 }
 
-bool SaveTileSheet(State& s, int count, std::string* error) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
-
+void DrawTileSheet(const State& s, int count) {
   SheetGrid g = GridOf(s);
+  SetClip(0, 0, kScreenW, kScreenH);
   ClearClipArea(0);
   for (int r = 0; r < g.rows; ++r) DrawLine(0, r * s.CellH, kScreenW, r * s.CellH, 3, -1);
   for (int c = 0; c < g.columns; ++c) DrawLine(c * s.CellW, 0, c * s.CellW, kScreenH, 3, -1);
@@ -123,6 +118,16 @@ bool SaveTileSheet(State& s, int count, std::string* error) {
     if (TileForCell(s, k) == 0) continue;
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
+}
+
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  SetClip(0, 0, kScreenW, kScreenH);
+  MouseHide();
+  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  s.ActivePage = 1 - s.ActivePage;
+  SetActivePage(s.ActivePage);
+
+  DrawTileSheet(s, count);
   bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
 
   RestoreRectFromXms(0, 0, s.ScreenXms);

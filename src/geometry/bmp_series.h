@@ -7,5 +7,7 @@
 
 std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
 void SaveBmpSeries(State& s);
+// Draws slice (sx, sy) of the map picture on the whole drawing page.
+void DrawMapSlice(State& s, int sx, int sy);
 // Draws slice (sx, sy) on the screen and writes it as picture n; false on a write error.
 bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error);

@@ -27,6 +27,8 @@ Point CellToScreen(const State& s, int column, int row, int scrollX, int scrollY
 bool HexSideEnds(const State& s, int x, int y, int side, Segment& out);
 // The point one cell pitch away across side 1, 2 or 3.
 Point NeighbourPoint(const State& s, int x, int y, int side);
+// The cell across side 1..6 of (column, row); it may lie off the map.
+Cell NeighbourCell(const State& s, int column, int row, int side);
 // The centre used for roads of the rectangle at (x, y).
 Point CellCentre(const State& s, int x, int y);
 // The cell under a screen point at the given scroll; never negative for points

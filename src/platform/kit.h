@@ -85,6 +85,11 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
+// The bytes SavePaletteText writes for a palette of 6-bit values.
+std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]);
+// A 6-bit register value as the 8-bit component the picture files store
+// (63 -> 255, 10 -> 41).
+uint8_t EightBitComponent(uint8_t sixBit);
 
 // --- pictures --------------------------------------------------------------
 // Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes),

@@ -73,14 +73,15 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue) {
   blue = entry[2];
 }
 
-bool SavePaletteText(const std::string& file, std::string* error) {
+std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]) {
   std::string text;
-  for (int i = 0; i < 256; ++i) {
-    int r, g, b;
-    GetPaletteEntry(i, r, g, b);
-    text += Field(r) + " " + Field(g) + " " + Field(b) + "\r\n";
-  }
-  return WriteFileAtomic(file, std::vector<uint8_t>(text.begin(), text.end()), error);
+  for (int i = 0; i < 256; ++i)
+    text += Field(palette[i][0]) + " " + Field(palette[i][1]) + " " + Field(palette[i][2]) + "\r\n";
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool SavePaletteText(const std::string& file, std::string* error) {
+  return WriteFileAtomic(file, EncodePaletteText(TheKit().palette), error);
 }
 
 bool LoadPaletteText(const std::string& file, std::string* error) {
