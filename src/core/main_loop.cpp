@@ -4,6 +4,7 @@
 
 #include "core/menus.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "core/status_panel.h"
 #include "dialogs/button_box.h"
 #include "dialogs/notice_box.h"
@@ -166,7 +167,7 @@ void HandleMouseClick(State& s) {
   if (s.LeftButton == 0 && s.RightButton == 0) return;
 
   int x = s.PointerX, y = s.PointerY;
-  if (PointInRect(x, y, 10, 100, 780, 540)) {
+  if (InRect(x, y, kMapWindow)) {
     s.ClickArea = 1;
   } else if (PointInRect(x - 780, y, 10, 100, s.CellW + 10, 9 * s.CellH + 180)) {
     s.ClickArea = 2;

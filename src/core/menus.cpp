@@ -1,7 +1,9 @@
 #include "core/menus.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 
 namespace {
@@ -19,16 +21,12 @@ int ItemAt(const State& s, int menu, int y) {
 
 // Draws on the hidden page over the saved screen, then shows it.
 void DrawMenus(State& s, int menu, int item) {
-  MouseHide();
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  HiddenPage page(s);
+  RestoreWholeScreen(s.ScreenXms);
   for (int m = 1; m <= s.MenuCount[0]; ++m)
     DrawText(80 * (m - 1), 0, s.MenuText[m][0], m == menu ? 4 : 0, 8);
   for (int k = 1; k <= s.MenuCount[menu]; ++k)
     DrawText(80 * (menu - 1), 16 * k, s.MenuText[menu][k], 0, k == item ? 4 : 8);
-  ShowPage(s.ActivePage);
-  MouseShow();
 }
 
 }  // namespace
@@ -54,9 +52,8 @@ void DrawMenuTitles(const State& s) {
 }
 
 int PullDownMenu(State& s, int menu) {
-  SetClip(0, 0, 800, 600);
-  MouseHide();
-  SaveRectToXms(0, 0, 800, 600, s.ScreenXms);
+  // The saved screen is repainted under every menu drawing.
+  ModalScreen screen(s.ScreenXms);
   MouseShow();
   int item = 0;
   DrawMenus(s, menu, item);
@@ -81,10 +78,7 @@ int PullDownMenu(State& s, int menu) {
   if (x > 80 * s.MenuCount[0]) code = 0;
   else if (y - 16 > 16 * s.MenuCount[menu]) code = 0;
 
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
+  screen.Restore();
   DiscardKeys();
-  WaitButtonsUp();
   return code;
 }

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "base/numbers.h"
-#include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 
 namespace {
@@ -88,7 +88,7 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   // Long lines (deep folder paths) would push the box off the screen.
   std::vector<std::string> lines;
   for (const std::string& line : givenLines) lines.push_back(FitBoxLine(line));
-  int block = SaveScreenForBox();
+  ModalScreen screen(kOwnBlock);
 
   BoxLayout b = LayOutBox(lines, buttons);
   FillBox(b.x0, b.y0, b.x0 + b.widthPx, b.y0 + b.height, 0);
@@ -113,7 +113,5 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
     // A press overrules a key read in the same pass.
     if (MouseButtons() & 1) choice = ButtonUnderPointer(b, m, MouseX(), MouseY());
   }
-
-  CloseBoxScreen(block);
   return choice;
 }

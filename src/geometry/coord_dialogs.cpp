@@ -7,8 +7,8 @@
 
 #include "base/numbers.h"
 #include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/hex_numbering.h"
 #include "geometry/map_view.h"
 
@@ -58,9 +58,8 @@ int EditValue(std::array<int16_t, 6>& params, int i, int startKey) {
 }  // namespace
 
 void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  // Worked with the keyboard only: the pointer stays hidden until the end.
+  ModalScreen screen(s.ScreenXms);
   DrawCoordPanel(s, params);
 
   const std::array<int16_t, 6> backup = params;
@@ -100,12 +99,6 @@ void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
       DrawPreviews(s, params);
     }
   }
-
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }
 
 void SelectMapGrain(State& s) {

@@ -6,6 +6,7 @@
 #include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor_parts.h"
 
@@ -55,26 +56,14 @@ void FlipColumns(const TileEditor& e) {
   }
 }
 
-// Puts the entry screen back on both pages, the entry page last, so that
-// ActivePage ends as it began however many times the canvas flipped it.
-void RestoreEntryScreen(State& s, const TileEditor& e) {
-  for (int page : {1 - e.entryPage, e.entryPage}) {
-    s.ActivePage = page;
-    SetActivePage(page);
-    RestoreRectFromXms(0, 0, e.screenSave);
-    ShowPage(page);
-  }
-}
-
 void Finish(State& s, TileEditor& e, std::vector<int16_t>& image) {
   MouseHide();
   GetImage(kPreviewX, kPreviewY, kPreviewX + e.W - 1, kPreviewY + e.H - 1, image);
-  RestoreEntryScreen(s, e);
-  XmsFree(e.screenSave);
+  // Both pages, since the canvas flipped them.
+  e.entryScreen->RestoreOnBothPages(s, e.entryPage);
   XmsFree(e.undoCanvas);
-  e.screenSave = e.undoCanvas = 0;
+  e.undoCanvas = 0;
   e.done = true;
-  MouseShow();
 }
 
 void RunAction(State& s, TileEditor& e, int b, std::vector<int16_t>& image) {
@@ -170,11 +159,6 @@ void LeftClick(State& s, TileEditor& e, int x, int y) {
 }
 
 void StartEditor(State& s, TileEditor& e, const std::vector<int16_t>& image) {
-  e.entryPage = s.ActivePage;
-  SetClip(0, 0, 800, 600);
-  MouseHide();
-  e.screenSave = XmsAlloc(480000);
-  SaveRectToXms(0, 0, 800, 600, e.screenSave);
   SetUpColours(e, image);
   ClearClipArea(0);
   DrawColourPanel(e);
@@ -219,6 +203,9 @@ void EditTile(State& s, std::vector<int16_t>& image) {
   e.R = kCanvasX + e.W * e.Z;
   e.B = kCanvasY + e.H * e.Z;
 
+  e.entryPage = s.ActivePage;
+  SavedScreen entryScreen(kOwnBlock);
+  e.entryScreen = &entryScreen;
   StartEditor(s, e, image);
   while (!e.done) {
     MousePoll();
