@@ -18,7 +18,8 @@ void UpdateStatusPanel(State& s) {
   s.PointerY = MouseY();
   if (!InRect(s.PointerX, s.PointerY, kMapWindow)) return;
 
-  Cell c = PixelToCell(s, s.PointerX, s.PointerY, s.ScrollX, s.ScrollY);
+  const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
+  Cell c = PixelToCell(layout, s.PointerX, s.PointerY);
   s.CursorCellX = c.column;
   s.CursorCellY = c.row;
   if (!PointInRect(c.column, c.row, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1)) return;
@@ -26,7 +27,7 @@ void UpdateStatusPanel(State& s) {
 
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
-  DrawText(0, 32, "HEX    :" + HexNumberText(s, c.column, c.row, s.CoordParams), 3, 0);
+  DrawText(0, 32, "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
   // Padded so a shorter number does not leave old digits standing.
   DrawText(0, 48, FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
   DrawText(0, 64, "ROAD   :" + BitString6(roads), 3, 0);
