@@ -75,8 +75,8 @@ int PullDownMenu(State& s, int menu) {
   menu = MenuAt(s, x);
   item = ItemAt(s, menu, y);
   int code = 10 * menu + item;
-  if (x > 80 * s.MenuCount[0]) code = 0;
-  else if (y - 16 > 16 * s.MenuCount[menu]) code = 0;
+  if (x > 80 * s.MenuCount[0]) code = command::kNone;
+  else if (y - 16 > 16 * s.MenuCount[menu]) code = command::kNone;
 
   screen.Restore();
   DiscardKeys();

@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "dialogs/screen_guard.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 
 namespace {
@@ -104,9 +105,9 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   while (choice == 0) {
     int k = ReadKeyCodeUpper();
     if (k > 0) {
-      if (k == 27) choice = EscChoice(buttons, choice);
-      else if (k == 32 || k == 9) focus = focus % m + 1;
-      else if (k == 13) choice = focus;
+      if (k == keycode::kEsc) choice = EscChoice(buttons, choice);
+      else if (k == keycode::kSpace || k == keycode::kTab) focus = focus % m + 1;
+      else if (k == keycode::kEnter) choice = focus;
       DrawButtons(b, buttons, focus);
     }
     MousePoll();

@@ -11,11 +11,11 @@
 #include "dialogs/screen_guard.h"
 #include "geometry/hex_numbering.h"
 #include "geometry/map_view.h"
+#include "platform/key_codes.h"
 
 namespace {
 
 constexpr int kParams = 5;
-constexpr int kKeyHome = 1071, kKeyUp = 1072, kKeyEnd = 1079, kKeyDown = 1080;
 
 int ValueY(int i) { return 240 + 16 * i; }
 
@@ -76,16 +76,16 @@ void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
         done = true;
       } else if (key == 'd' || key == 'D') {
         done = true;
-      } else if (key == kKeyHome) {
+      } else if (key == keycode::kHome) {
         selected = 1;
-      } else if (key == kKeyEnd) {
+      } else if (key == keycode::kEnd) {
         selected = kParams;
-      } else if (key == kKeyUp) {
+      } else if (key == keycode::kUp) {
         --selected;
-      } else if (key == kKeyDown) {
+      } else if (key == keycode::kDown) {
         ++selected;
-      } else if (key == 8 || key == 27 || key == '-') {
-        selected += EditValue(params, selected, key) == kKeyUp ? -1 : 1;
+      } else if (key == keycode::kBackspace || key == keycode::kEsc || key == '-') {
+        selected += EditValue(params, selected, key) == keycode::kUp ? -1 : 1;
       } else {
         Beep();
       }

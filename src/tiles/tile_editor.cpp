@@ -12,7 +12,15 @@
 
 namespace {
 
-constexpr int kButtons = 10;
+// The tool bar, left to right, 80 pixels a button.
+namespace button {
+enum ToolBarButton : int {
+  kExit, kRestore, kUndo, kFlipUpDown, kPen, kFlipLeftRight, kBox, kLine, kClear, kFillBox,
+  kCount
+};
+}  // namespace button
+
+constexpr int kButtons = button::kCount;
 const char* const kCaptions[kButtons] = {"   EXIT   ", "  RESTORE ", "   UNDO", "FLIP UP/Dn",
                                          "    PEN   ", " FLIP L/R ", "   BOX ", "  LINE",
                                          "  CLEAR", " FILL BOX"};
@@ -67,50 +75,53 @@ void Finish(State& s, TileEditor& e, std::vector<int16_t>& image) {
 }
 
 void RunAction(State& s, TileEditor& e, int b, std::vector<int16_t>& image) {
-  if (b == 0) {
+  if (b == button::kExit) {
     Finish(s, e, image);
     return;
   }
   MouseHide();
   switch (b) {
-    case 1:
+    case button::kRestore:
       SaveUndoState(e);
       PutImage(kPreviewX, kPreviewY, *e.entry);
       RedrawCanvas(s, e);
       break;
-    case 2: PutUndoState(e); break;
-    case 3:
+    case button::kUndo: PutUndoState(e); break;
+    case button::kFlipUpDown:
       SaveUndoState(e);
       FlipRows(e);
       RedrawCanvas(s, e);
       break;
-    case 4: ChooseTool(e, kPen, "   PEN  "); break;
-    case 5:
+    case button::kPen: ChooseTool(e, kPen, "   PEN  "); break;
+    case button::kFlipLeftRight:
       SaveUndoState(e);
       FlipColumns(e);
       RedrawCanvas(s, e);
       break;
-    case 6: ChooseTool(e, kBox, "   BOX  "); break;
-    case 7: ChooseTool(e, kLine, "  LINE  "); break;
-    case 8:
+    case button::kBox: ChooseTool(e, kBox, "   BOX  "); break;
+    case button::kLine: ChooseTool(e, kLine, "  LINE  "); break;
+    case button::kClear:
       // Not undoable: UNDO afterwards goes back to the step before.
       FillBox(kPreviewX, kPreviewY, kPreviewX + e.W - 1, kPreviewY + e.H - 1, e.colour);
       RedrawCanvas(s, e);
       break;
-    default: ChooseTool(e, kFillBox, "FILL BOX"); break;
+    case button::kFillBox: ChooseTool(e, kFillBox, "FILL BOX"); break;
+    default: break;
   }
   DrawText(393, 20, e.toolName, 4, 3);
   MouseShow();
 }
 
+int ButtonAt(int x) { return MinOf(x / 80, button::kFillBox); }
+
 // While the pointer stays on button b: a press runs b once it is released,
 // wherever the pointer went meanwhile.
 void HoverToolBar(State& s, TileEditor& e, int x, std::vector<int16_t>& image) {
-  const int b = MinOf(x / 80, 9);
+  const int b = ButtonAt(x);
   DrawCaption(b, true);
   for (;;) {
     MousePoll();
-    int now = MinOf(MouseX() / 80, 9);
+    int now = ButtonAt(MouseX());
     int y = MouseY();
     if (MouseButtons() & 1) {
       DrawCaption(b, false);

@@ -7,13 +7,13 @@
 #include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/screen_guard.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor.h"
 #include "tiles/tile_store.h"
 
 namespace {
 
-constexpr int kKeyPgUp = 1073, kKeyPgDn = 1081;
 constexpr int kPageBarH = 20;        // extra height of a paged box
 constexpr int kMinPagedW = 190;      // room for " < ", "Page 50 of 50", " > "
 constexpr int kButtonW = 24;
@@ -118,8 +118,8 @@ void SelectTile(State& s, int& tile) {
     int turn = 0;
     if (l.Paged()) {
       int key = ReadKey();
-      if (key == kKeyPgUp) turn = -1;
-      if (key == kKeyPgDn) turn = 1;
+      if (key == keycode::kPgUp) turn = -1;
+      if (key == keycode::kPgDn) turn = 1;
     }
     int mx = MouseX(), my = MouseY();
     bool down = MouseButtons() != 0;
