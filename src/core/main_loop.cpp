@@ -114,6 +114,17 @@ void ReloadMap(State& s) {
   WholeRedraw(s);
 }
 
+// The export may switch the overlays off (the only change it makes to them);
+// then all three View captions say OFF.
+void SaveBmpSeriesAndCaptions(State& s) {
+  const bool wereOn = s.ShowDots != 0 || s.ShowHexsides != 0 || s.ShowNumbers != 0;
+  SaveBmpSeries(s);
+  const bool areOn = s.ShowDots != 0 || s.ShowHexsides != 0 || s.ShowNumbers != 0;
+  if (wereOn && !areOn) {
+    for (int item = kDotsItem; item <= kNumbersItem; ++item) RefreshViewCaption(s, item);
+  }
+}
+
 void ActOnKey(State& s, int key) {
   switch (key) {
     case keycode::kEsc: s.QuitFlag = -1; break;
@@ -128,24 +139,24 @@ void ActOnKey(State& s, int key) {
     case keycode::kTab: s.ScrollX += kPageStep; break;
     case keycode::kShiftTab: s.ScrollX -= kPageStep; break;
     case keycode::kSpace: CycleMode(s); break;
-    case keycode::kF5: ClearMap(s, s.ScrollX, s.ScrollY); break;
+    case keycode::kF5: ClearMap(s); break;
     case keycode::kF6: ReloadMap(s); break;
     case keycode::kF7: SaveMapData(s, s.TilesFileName); break;
-    case keycode::kF8: SaveBmpSeries(s); break;
+    case keycode::kF8: SaveBmpSeriesAndCaptions(s); break;
     default: break;
   }
 }
 
 // Toggling turns -1 into 0 and anything else into -1.
-void ToggleView(State& s, int& flag, int item, const char* what) {
+void ToggleView(State& s, int& flag, int item) {
   flag = flag == -1 ? 0 : -1;
-  s.MenuText[3][item] = FixedText(std::string(what) + (flag == 0 ? " are OFF" : " are  ON"), kCaptionLength);
+  RefreshViewCaption(s, item);
   WholeRedraw(s);
 }
 
 void SetAHex(State& s, int value) {
   s.aHex = value;
-  s.MenuText[5][3] = FixedText("aHex = " + NumText(s.aHex), kCaptionLength);
+  RefreshAHexCaption(s);
   WholeRedraw(s);
 }
 
@@ -157,7 +168,7 @@ void ShowHint(const char* text, double seconds) {
 }  // namespace
 
 void ShowModeCaption(const State& s) {
-  DrawText(s.ModeCaptionX, 0, " " + s.MenuText[2][s.EditMode], 0, 4);
+  DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
 }
 
 void HandleMouseClick(State& s) {
@@ -198,20 +209,20 @@ void DispatchCommand(State& s, int code) {
       SaveMapData(s, s.TilesFileName);
       MakeDefaultDialog(s, s.TilesFileName);
       break;
-    case command::kSaveBmp: SaveBmpSeries(s); break;
+    case command::kSaveBmp: SaveBmpSeriesAndCaptions(s); break;
     case command::kQuit: s.QuitFlag = -1; break;
     case command::kAddTile: case command::kAddRoad1: case command::kAddRoad2:
     case command::kAddRiver1: case command::kAddRiver2:
       s.EditMode = mode::kAddTile + (code - command::kAddTile);
       ShowModeCaption(s);
       break;
-    case command::kToggleDots: ToggleView(s, s.ShowDots, 1, "Dots"); break;
-    case command::kToggleHexsides: ToggleView(s, s.ShowHexsides, 2, "HEXs"); break;
-    case command::kToggleNumbers: ToggleView(s, s.ShowNumbers, 3, "Nums"); break;
+    case command::kToggleDots: ToggleView(s, s.ShowDots, kDotsItem); break;
+    case command::kToggleHexsides: ToggleView(s, s.ShowHexsides, kHexsidesItem); break;
+    case command::kToggleNumbers: ToggleView(s, s.ShowNumbers, kNumbersItem); break;
     case command::kMapInfo: MapInfoBox(s, s.TilesFileName); break;
     case command::kResizeMap: MapSizeDialog(s); break;
     case command::kMakeDefault: MakeDefaultDialog(s, s.TilesFileName); break;
-    case command::kClearMap: ClearMap(s, s.ScrollX, s.ScrollY); break;
+    case command::kClearMap: ClearMap(s); break;
     case command::kEditColors: EditColors(s, s.TilesFileName); break;
     case command::kCoordSys:
       EditCoordParams(s, s.CoordParams);
@@ -257,14 +268,14 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
-    if (s.QuitFlag) ConfirmQuit(s, s.QuitFlag);
+    if (s.QuitFlag) ConfirmQuit(s);
   } while (!s.QuitFlag);
 }
 
-void ConfirmQuit(State&, int& quitFlag) {
+void ConfirmQuit(State& s) {
   int choice = ButtonBox({"       Orbelin Atlas       ", " Are sure you want to quit ", "", ""},
                          {"CANCEL", " QUIT "});
-  if (choice == 1) quitFlag = 0;
+  if (choice == 1) s.QuitFlag = 0;
 }
 
 void CheckUnsavedChanges(State& s, const std::string& name) {
@@ -290,7 +301,7 @@ void CheckUnsavedChanges(State& s, const std::string& name) {
   }
 }
 
-void ClearMap(State& s, int scrollX, int scrollY) {
+void ClearMap(State& s) {
   int choice = ButtonBox({"Are you sure you want to", "Clear the map of terrain", "roads and rivers ?", ""},
                          {"CLEAR ", "CANCEL"});
   if (choice == 1) {
@@ -298,7 +309,7 @@ void ClearMap(State& s, int scrollX, int scrollY) {
     s.MapRoads.Fill(0);
     s.MapRivers.Fill(0);
   }
-  DrawMapView(s, kWholeView, kWholeView, scrollX, scrollY);
+  WholeRedraw(s);
 }
 
 void ShowCredits() {

@@ -12,6 +12,8 @@ std::string ToggleCaption(const char* what, int flag) {
   return FixedText(std::string(what) + (flag != 0 ? " are  ON" : " are OFF"), kCaptionLength);
 }
 
+std::string AHexCaption(const State& s) { return "aHex = " + NumText(s.aHex); }
+
 // Menu under x inside an open menu: the integer part of x / 80, plus 1.
 int MenuAt(const State& s, int x) { return MinOf(FloorDiv(static_cast<float>(x), 80.0f) + 1, s.MenuCount[0]); }
 
@@ -39,12 +41,25 @@ void BuildMenus(State& s) {
       {"View", ToggleCaption("Dots", s.ShowDots), ToggleCaption("HEXs", s.ShowHexsides),
        ToggleCaption("Nums", s.ShowNumbers), "", "", ""},
       {"Map", "Map Info", "Resize Map", "Make Default", "Clear     F5", "Edit Colors ", "Co-ord Sys  "},
-      {"Hex ", "INC aHEX", "DEC aHEX", "aHex = " + NumText(s.aHex), "Hex grain", "", ""},
+      {"Hex ", "INC aHEX", "DEC aHEX", AHexCaption(s), "Hex grain", "", ""},
       {"Tiles", "Select    ", "Add New   ", "Edit tile ", "Tile Size", "", ""},
   }};
   s.MenuCount = {kMenus, 6, 5, 3, 6, 4, 4};
   for (int m = 0; m <= kMenus; ++m)
     for (int k = 0; k < 7; ++k) s.MenuText[m][k] = FixedText(table[m][k], kCaptionLength);
+}
+
+void RefreshViewCaption(State& s, int item) {
+  switch (item) {
+    case kDotsItem: s.MenuText[kViewMenu][item] = ToggleCaption("Dots", s.ShowDots); break;
+    case kHexsidesItem: s.MenuText[kViewMenu][item] = ToggleCaption("HEXs", s.ShowHexsides); break;
+    case kNumbersItem: s.MenuText[kViewMenu][item] = ToggleCaption("Nums", s.ShowNumbers); break;
+    default: break;
+  }
+}
+
+void RefreshAHexCaption(State& s) {
+  s.MenuText[kHexMenu][kAHexItem] = FixedText(AHexCaption(s), kCaptionLength);
 }
 
 void DrawMenuTitles(const State& s) {

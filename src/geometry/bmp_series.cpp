@@ -31,9 +31,6 @@ int AskAboutOverlays(State& s) {
 }
 
 void TurnOverlaysOff(State& s) {
-  s.MenuText[3][1] = FixedText("Dots are OFF", kCaptionLength);
-  s.MenuText[3][2] = FixedText("HEXs are OFF", kCaptionLength);
-  s.MenuText[3][3] = FixedText("Nums are OFF", kCaptionLength);
   s.ShowDots = 0;
   s.ShowHexsides = 0;
   s.ShowNumbers = 0;
