@@ -3,8 +3,10 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/tile_store.h"
 
@@ -70,8 +72,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  SetClip(0, 0, kScreenW, kScreenH);
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+  ClipTo(kWholeScreen);
+  // The sheet is drawn on the screen to be cut; the user's screen comes back.
+  SaveWholeScreen(s.ScreenXms);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string readError, writeError;
@@ -95,7 +98,7 @@ void LoadTileSheet(State& s, const std::string& name) {
     palError = "unreadable palette";
   }
 
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  RestoreWholeScreen(s.ScreenXms);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
@@ -108,7 +111,7 @@ void LoadTileSheet(State& s, const std::string& name) {
 
 void DrawTileSheet(const State& s, int count) {
   SheetGrid g = GridOf(s);
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   ClearClipArea(0);
   for (int r = 0; r < g.rows; ++r) DrawLine(0, r * s.CellH, kScreenW, r * s.CellH, 3, -1);
   for (int c = 0; c < g.columns; ++c) DrawLine(c * s.CellW, 0, c * s.CellW, kScreenH, 3, -1);
@@ -121,17 +124,13 @@ void DrawTileSheet(const State& s, int count) {
 }
 
 bool SaveTileSheet(State& s, int count, std::string* error) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
+  ClipTo(kWholeScreen);
+  SaveWholeScreen(s.ScreenXms);
+  // The sheet is laid out unseen; the page is shown again as it was.
+  HiddenPage page(s);
 
   DrawTileSheet(s, count);
   bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
-
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  ShowPage(s.ActivePage);
-  MouseShow();
+  RestoreWholeScreen(s.ScreenXms);
   return written;
 }
