@@ -6,6 +6,7 @@
 #include "core/menus.h"
 #include "base/state.h"
 #include "core/status_panel.h"
+#include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/tile_sheet.h"
@@ -57,6 +58,7 @@ int RunProgram() {
   SetStartupPalette();
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
+  RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);
   ShowModeCaption(s);

@@ -1,12 +1,17 @@
 #include "geometry/roads_rivers.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
+#include "base/numbers.h"
 #include "platform/kit.h"
 
 namespace {
 
 constexpr int kKind2 = 256;
+constexpr int kMapLeft = 10, kMapTop = 100, kMapRight = 780, kMapBottom = 540;
 
 SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) {
   return {neighbourColumn, neighbourRow, bit, neighbourBit};
@@ -46,10 +51,17 @@ SidePick PickAcross(const State& s, int column, int row, int dx, int dy, int p) 
 // The side under the pointer scaled to the mode's kind; no side at all when
 // the cell or the one across lies outside the map, since a connection there
 // could not be stored as two halves.
+SidePick PickSideAt(const State& s, int column, int row, int scrollX, int scrollY, int px, int py) {
+  const Point corner = CellToScreen(s, column, row, scrollX, scrollY);
+  const int dx = px - corner.x, dy = py - corner.y;
+  const int p = StaggerParity(s, column, row);
+  return UpDown(s) ? PickUpDown(s, column, row, dx, dy, p) : PickAcross(s, column, row, dx, dy, p);
+}
+
 SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
-                          int cellX, int cellY, bool kind2) {
+                          int cellX, int cellY, bool kind2, int px, int py) {
   if (!layer.Contains(cellX, cellY)) return {};
-  SidePick pick = PickHexSide(s, cellX, cellY, scrollX, scrollY);
+  SidePick pick = PickSideAt(s, cellX, cellY, scrollX, scrollY, px, py);
   if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
   if (kind2) {
     pick.bit *= kKind2;
@@ -79,30 +91,77 @@ void WaitForNoButtons() {
   while (MouseButtons() != 0) MousePoll();
 }
 
+// The river edit at screen point (px, py) of cell (cellX, cellY): false when
+// no side is near; changed tells whether the layer changed.
+bool EditRiverSideAt(State& s, int scrollX, int scrollY, int cellX, int cellY, int px, int py,
+                     bool& changed) {
+  changed = false;
+  const SidePick pick =
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5, px, py);
+  if (pick.bit == 0) return false;
+  // On a side that has this river only the right button counts.
+  if (HasSide(s.MapRivers, cellX, cellY, pick)) {
+    if (s.RightButton != 0) {
+      ClearSide(s.MapRivers, cellX, cellY, pick);
+      changed = true;
+    }
+  } else if (s.LeftButton != 0) {
+    SetSide(s.MapRivers, cellX, cellY, pick);
+    changed = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 SidePick PickHexSide(const State& s, int column, int row, int scrollX, int scrollY) {
-  const Point corner = CellToScreen(s, column, row, scrollX, scrollY);
-  const int dx = s.PointerX - corner.x, dy = s.PointerY - corner.y;
-  const int p = StaggerParity(s, column, row);
-  return UpDown(s) ? PickUpDown(s, column, row, dx, dy, p) : PickAcross(s, column, row, dx, dy, p);
+  return PickSideAt(s, column, row, scrollX, scrollY, s.PointerX, s.PointerY);
 }
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
-  const SidePick pick =
-      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5);
-  if (pick.bit == 0) return;
-  // On a side that has this river only the right button counts.
-  if (HasSide(s.MapRivers, cellX, cellY, pick)) {
-    if (s.RightButton != 0) ClearSide(s.MapRivers, cellX, cellY, pick);
-  } else if (s.LeftButton != 0) {
-    SetSide(s.MapRivers, cellX, cellY, pick);
+  bool changed = false;
+  EditRiverSideAt(s, scrollX, scrollY, cellX, cellY, s.PointerX, s.PointerY, changed);
+}
+
+void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
+  const int toX = s.PointerX - kMapLeft + scrollX, toY = s.PointerY - kMapTop + scrollY;
+  const int fromX = drag.active ? drag.lastX : toX, fromY = drag.active ? drag.lastY : toY;
+  const int first = drag.active ? 1 : 0;   // the last poll's place is done
+  drag.active = true;
+  drag.lastX = toX;
+  drag.lastY = toY;
+  // Every point of the line between the two polls, one pixel apart, so no
+  // strip along a side is jumped over.
+  const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
+  Cell redrawn{-1, -1};
+  for (int i = first; i <= steps; ++i) {
+    const float t = steps == 0 ? 1.0f : static_cast<float>(i) / static_cast<float>(steps);
+    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) - scrollX + kMapLeft;
+    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) - scrollY + kMapTop;
+    if (!PointInRect(px, py, kMapLeft, kMapTop, kMapRight, kMapBottom)) continue;
+    const Cell cell = PixelToCell(s, px, py, scrollX, scrollY);
+    bool changed = false;
+    if (EditRiverSideAt(s, scrollX, scrollY, cell.column, cell.row, px, py, changed)) {
+      drag.picked = true;
+    }
+    const bool cursorCell = cell.column == s.CursorCellX && cell.row == s.CursorCellY;
+    if (changed && !cursorCell && !(cell == redrawn)) {
+      DrawMapView(s, cell.column, cell.row, scrollX, scrollY);
+      redrawn = cell;
+    }
   }
 }
 
+void EndRiverDrag(RiverDrag& drag) {
+  if (drag.active && !drag.picked) Beep();
+  drag = RiverDrag{};
+}
+
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
-  const SidePick pick =
-      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == 3);
+  const SidePick pick = PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY,
+                                         s.EditMode == 3, s.PointerX, s.PointerY);
+  // A click that picks no side is not silent.
+  if (pick.bit == 0) Beep();
   if (HasSide(s.MapRoads, cellX, cellY, pick)) {
     if (s.RightButton != 0) {
       ClearSide(s.MapRoads, cellX, cellY, pick);
