@@ -18,6 +18,7 @@
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
 #include "geometry/roads_rivers.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "tiles/color_editor.h"
 #include "tiles/tile_store.h"
@@ -29,7 +30,6 @@ constexpr int kLineStep = 40;
 constexpr double kRepeatDelay = 0.4;   // a held scroll-bar press starts repeating
 constexpr double kRepeatEvery = 0.1;
 constexpr int kWheelStep = 40;         // a wheel notch scrolls as an arrow key
-constexpr int kUndoKey = 26, kRedoKey = 25;   // Ctrl+Z, Ctrl+Y
 constexpr int kShiftBits = 3;
 
 // A held press on a scroll bar pages once, then repeats at a steady rate.
@@ -289,9 +289,9 @@ void RunCommand(State& s, EditHistory& history, int code) {
 
 void RunKey(State& s, EditHistory& history, int key) {
   if (key == -1) return;
-  if (key == kUndoKey || key == kRedoKey) {
+  if (key == keycode::kCtrlZ || key == keycode::kCtrlY) {
     // Ctrl+Shift+Z redoes too.
-    const bool redo = key == kRedoKey || (KeyShiftState() & kShiftBits) != 0;
+    const bool redo = key == keycode::kCtrlY || (KeyShiftState() & kShiftBits) != 0;
     StepThroughHistory(s, history, redo);
   } else if (key == 1063) {   // F5, Clear
     history.Begin(s, false);
