@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/numbers.h"
+#include "base/screen.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
-#include "base/numbers.h"
 #include "platform/kit.h"
 
 namespace {
 
 constexpr int kKind2 = 256;
-constexpr int kMapLeft = 10, kMapTop = 100, kMapRight = 780, kMapBottom = 540;
 
 SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) {
   return {neighbourColumn, neighbourRow, bit, neighbourBit};
@@ -19,16 +19,16 @@ SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) 
 
 // Flat-topped hexes: 6-pixel strips; the left and right strips have a dead
 // band around the middle corner, where two sides meet.
-SidePick PickUpDown(const State& s, int column, int row, int dx, int dy, int p) {
-  const int half = s.CellH / 2;
+SidePick PickUpDown(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+  const int half = l.cellH / 2;
   if (dy < 6) return Side(column, row - 1, 1, 8);
-  if (dy > s.CellH - 6) return Side(column, row + 1, 8, 1);
+  if (dy > l.cellH - 6) return Side(column, row + 1, 8, 1);
   if (dx < 6) {
     if (dy < half - 4) return Side(column - 1, row + p - 1, 32, 4);
     if (dy > half + 4) return Side(column - 1, row + p, 16, 2);
     return {};
   }
-  if (dx > s.CellW - 6) {
+  if (dx > l.cellW - 6) {
     if (dy < half - 4) return Side(column + 1, row + p - 1, 2, 16);
     if (dy > half + 4) return Side(column + 1, row + p, 4, 32);
     return {};
@@ -37,31 +37,24 @@ SidePick PickUpDown(const State& s, int column, int row, int dx, int dy, int p) 
 }
 
 // Pointy-topped hexes: 4-pixel strips; top and bottom split at the middle.
-SidePick PickAcross(const State& s, int column, int row, int dx, int dy, int p) {
-  const bool leftHalf = static_cast<float>(dx) < static_cast<float>(s.CellW) / 2.0f;
+SidePick PickAcross(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+  const bool leftHalf = static_cast<float>(dx) < static_cast<float>(l.cellW) / 2.0f;
   if (dy < 4)
     return leftHalf ? Side(column + p - 1, row - 1, 4, 32) : Side(column + p, row - 1, 2, 16);
-  if (dy > s.CellH - 4)
+  if (dy > l.cellH - 4)
     return leftHalf ? Side(column + p - 1, row + 1, 16, 2) : Side(column + p, row + 1, 32, 4);
   if (dx < 4) return Side(column - 1, row, 8, 1);
-  if (dx > s.CellW - 4) return Side(column + 1, row, 1, 8);
+  if (dx > l.cellW - 4) return Side(column + 1, row, 1, 8);
   return {};
 }
 
 // The side under the pointer scaled to the mode's kind; no side at all when
 // the cell or the one across lies outside the map, since a connection there
 // could not be stored as two halves.
-SidePick PickSideAt(const State& s, int column, int row, int scrollX, int scrollY, int px, int py) {
-  const Point corner = CellToScreen(s, column, row, scrollX, scrollY);
-  const int dx = px - corner.x, dy = py - corner.y;
-  const int p = StaggerParity(s, column, row);
-  return UpDown(s) ? PickUpDown(s, column, row, dx, dy, p) : PickAcross(s, column, row, dx, dy, p);
-}
-
 SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
                           int cellX, int cellY, bool kind2, int px, int py) {
   if (!layer.Contains(cellX, cellY)) return {};
-  SidePick pick = PickSideAt(s, cellX, cellY, scrollX, scrollY, px, py);
+  SidePick pick = PickHexSide(LayoutOf(s, scrollX, scrollY), cellX, cellY, {px, py});
   if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
   if (kind2) {
     pick.bit *= kKind2;
@@ -97,7 +90,7 @@ bool EditRiverSideAt(State& s, int scrollX, int scrollY, int cellX, int cellY, i
                      bool& changed) {
   changed = false;
   const SidePick pick =
-      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5, px, py);
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRiver2, px, py);
   if (pick.bit == 0) return false;
   // On a side that has this river only the right button counts.
   if (HasSide(s.MapRivers, cellX, cellY, pick)) {
@@ -114,8 +107,11 @@ bool EditRiverSideAt(State& s, int scrollX, int scrollY, int cellX, int cellY, i
 
 }  // namespace
 
-SidePick PickHexSide(const State& s, int column, int row, int scrollX, int scrollY) {
-  return PickSideAt(s, column, row, scrollX, scrollY, s.PointerX, s.PointerY);
+SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
+  const Point corner = CellToScreen(l, column, row);
+  const int dx = pointer.x - corner.x, dy = pointer.y - corner.y;
+  const int p = StaggerParity(l, column, row);
+  return l.upDown ? PickUpDown(l, column, row, dx, dy, p) : PickAcross(l, column, row, dx, dy, p);
 }
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
@@ -124,7 +120,7 @@ void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
 }
 
 void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
-  const int toX = s.PointerX - kMapLeft + scrollX, toY = s.PointerY - kMapTop + scrollY;
+  const int toX = s.PointerX - kMapWindow.x1 + scrollX, toY = s.PointerY - kMapWindow.y1 + scrollY;
   const int fromX = drag.active ? drag.lastX : toX, fromY = drag.active ? drag.lastY : toY;
   const int first = drag.active ? 1 : 0;   // the last poll's place is done
   drag.active = true;
@@ -133,13 +129,14 @@ void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
   // Every point of the line between the two polls, one pixel apart, so no
   // strip along a side is jumped over.
   const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
+  const HexLayout layout = LayoutOf(s, scrollX, scrollY);
   Cell redrawn{-1, -1};
   for (int i = first; i <= steps; ++i) {
     const float t = steps == 0 ? 1.0f : static_cast<float>(i) / static_cast<float>(steps);
-    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) - scrollX + kMapLeft;
-    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) - scrollY + kMapTop;
-    if (!PointInRect(px, py, kMapLeft, kMapTop, kMapRight, kMapBottom)) continue;
-    const Cell cell = PixelToCell(s, px, py, scrollX, scrollY);
+    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) - scrollX + kMapWindow.x1;
+    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) - scrollY + kMapWindow.y1;
+    if (!InRect(px, py, kMapWindow)) continue;
+    const Cell cell = PixelToCell(layout, px, py);
     bool changed = false;
     if (EditRiverSideAt(s, scrollX, scrollY, cell.column, cell.row, px, py, changed)) {
       drag.picked = true;
@@ -159,7 +156,7 @@ void EndRiverDrag(RiverDrag& drag) {
 
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
   const SidePick pick = PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY,
-                                         s.EditMode == 3, s.PointerX, s.PointerY);
+                                         s.EditMode == mode::kAddRoad2, s.PointerX, s.PointerY);
   // A click that picks no side is not silent.
   if (pick.bit == 0) Beep();
   if (HasSide(s.MapRoads, cellX, cellY, pick)) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numbers.h"
 #include "base/state.h"
 #include "core/core_fixture.h"
 #include "core/edit_history.h"
@@ -129,29 +130,25 @@ TEST_F(HistoryTest, ANewEditAfterUndoDropsTheRedoSteps) {
   Keys({kCtrlY});                     // nothing left to redo
   RunUntilQuit();
   for (Point p : {Point{200, 200}, Point{600, 400}}) {
-    const Cell c = PixelToCell(s, p.x, p.y, 0, 0);
+    const Cell c = PixelToCell(LayoutOf(s, 0, 0), p.x, p.y);
     EXPECT_EQ(s.MapTerrain.At(c.column, c.row), 2) << p.x;
   }
-  const Cell b = PixelToCell(s, 400, 300, 0, 0);
+  const Cell b = PixelToCell(LayoutOf(s, 0, 0), 400, 300);
   EXPECT_EQ(s.MapTerrain.At(b.column, b.row), 1);
 }
 
 TEST_F(HistoryTest, ClearAndResizeAreStepsOfTheirOwn) {
-  s.CurrentTile = 2;
-  backend.Click(200, 200);
-  const Cell painted = PixelToCell(s, 200, 200, 0, 0);
-  Keys({kF5, kEnter});                 // Clear, "CLEAR "
-  RunUntilQuit();
-  s.QuitFlag = 0;
+  EditHistory history;
+  const Cell painted{5, 4};
+  s.MapTerrain.At(painted.column, painted.row) = 2;
+  Keys({kEnter});                      // Clear asks: "CLEAR "
+  RunKey(s, history, kF5);
   ASSERT_EQ(CellsWith(s.MapTerrain, 2), 0);
-
-  // Resize Map through the menu: 40 by 30, PROCEED, then Clear again.
-  backend.Click(240, 8);
-  backend.Click(240, 36);
+  // Resize Map to 40 by 30, PROCEED.
   Keys({kEsc, '4', '0', kEnter, kEsc, '3', '0', kEnter, kEnter});
-  RunUntilQuit();
-  s.QuitFlag = 0;
+  RunCommand(s, history, command::kResizeMap);
   ASSERT_EQ(s.MapCellsX, 40);
+  ASSERT_EQ(history.UndoCount(), 2u);
 
   struct Row {
     int key, columns, rows, paintedTile, scrollMaxX;
@@ -163,9 +160,7 @@ TEST_F(HistoryTest, ClearAndResizeAreStepsOfTheirOwn) {
       {kCtrlY, 40, 30, 1, 1230},
   };
   for (const Row& r : rows) {
-    Keys({r.key});
-    RunUntilQuit();
-    s.QuitFlag = 0;
+    RunKey(s, history, r.key);
     EXPECT_EQ(s.MapCellsX, r.columns);
     EXPECT_EQ(s.MapCellsY, r.rows);
     EXPECT_EQ(s.MapTerrain.Columns(), r.columns);
