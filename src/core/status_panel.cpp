@@ -1,6 +1,7 @@
 #include "core/status_panel.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"
@@ -15,7 +16,7 @@ std::string BitString6(int n) {
 void UpdateStatusPanel(State& s) {
   s.PointerX = MouseX();
   s.PointerY = MouseY();
-  if (!PointInRect(s.PointerX, s.PointerY, 10, 100, 780, 540)) return;
+  if (!InRect(s.PointerX, s.PointerY, kMapWindow)) return;
 
   const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
   Cell c = PixelToCell(layout, s.PointerX, s.PointerY);

@@ -1,6 +1,8 @@
 #include "geometry/map_view.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"
@@ -119,7 +121,7 @@ void DrawOutlines(const CellRange& r, const HexLayout& l, Point shift) {
 }
 
 void DrawScrollBars(const State& s, int scrollX, int scrollY) {
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   FillBox(780, 100, 786, 540, kTrackColour);
   const Thumb v = VerticalThumb(s, scrollY);
   FillBox(780, v.start, 786, Nearest(static_cast<float>(v.start) + v.length), kThumbColour);
@@ -183,14 +185,10 @@ void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlay
 }
 
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
-  MouseHide();
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
-  s.ActivePage ^= 1;
-  SetActivePage(s.ActivePage);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  SetClip(10, 100, 780, 540);
+  HiddenPage page(s, s.ScreenXms);
+  ClipTo(kMapWindow);
 
   const bool whole = cellX == kWholeView;
   CellRange tiles, overlay;
@@ -204,8 +202,5 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
                 overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
   if (whole) DrawScrollBars(s, scrollX, scrollY);
-
-  SetClip(0, 0, kScreenW, kScreenH);
-  ShowPage(s.ActivePage);
-  MouseShow();
+  ClipTo(kWholeScreen);
 }

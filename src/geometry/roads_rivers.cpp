@@ -91,7 +91,7 @@ SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
   const SidePick pick =
-      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5);
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRiver2);
   if (pick.bit == 0) return;
   // On a side that has this river only the right button counts.
   if (HasSide(s.MapRivers, cellX, cellY, pick)) {
@@ -103,7 +103,7 @@ void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
 
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
   const SidePick pick =
-      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == 3);
+      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRoad2);
   if (HasSide(s.MapRoads, cellX, cellY, pick)) {
     if (s.RightButton != 0) {
       ClearSide(s.MapRoads, cellX, cellY, pick);
