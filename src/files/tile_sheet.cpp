@@ -6,6 +6,7 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -106,7 +107,7 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 }
 
-bool SaveTileSheet(State& s, int count, std::string* error) {
+std::vector<uint8_t> TileSheetBytes(State& s, int count) {
   SetClip(0, 0, kScreenW, kScreenH);
   MouseHide();
   SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
@@ -123,10 +124,14 @@ bool SaveTileSheet(State& s, int count, std::string* error) {
     if (TileForCell(s, k) == 0) continue;
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
-  bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
+  std::vector<uint8_t> bytes = DrawingPageBmp();
 
   RestoreRectFromXms(0, 0, s.ScreenXms);
   ShowPage(s.ActivePage);
   MouseShow();
-  return written;
+  return bytes;
+}
+
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
 }
