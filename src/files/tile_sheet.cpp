@@ -3,8 +3,10 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "tiles/tile_store.h"
@@ -71,8 +73,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  SetClip(0, 0, kScreenW, kScreenH);
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+  ClipTo(kWholeScreen);
+  // The sheet is drawn on the screen to be cut; the user's screen comes back.
+  SaveWholeScreen(s.ScreenXms);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string readError, writeError;
@@ -96,7 +99,7 @@ void LoadTileSheet(State& s, const std::string& name) {
     palError = "unreadable palette";
   }
 
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  RestoreWholeScreen(s.ScreenXms);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
@@ -108,11 +111,10 @@ void LoadTileSheet(State& s, const std::string& name) {
 }
 
 std::vector<uint8_t> TileSheetBytes(State& s, int count) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
+  ClipTo(kWholeScreen);
+  SaveWholeScreen(s.ScreenXms);
+  // The sheet is laid out unseen; the page is shown again as it was.
+  HiddenPage page(s);
 
   SheetGrid g = GridOf(s);
   ClearClipArea(0);
@@ -125,13 +127,9 @@ std::vector<uint8_t> TileSheetBytes(State& s, int count) {
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
   std::vector<uint8_t> bytes = DrawingPageBmp();
-
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  ShowPage(s.ActivePage);
-  MouseShow();
+  RestoreWholeScreen(s.ScreenXms);
   return bytes;
 }
 
 bool SaveTileSheet(State& s, int count, std::string* error) {
   return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
-}
