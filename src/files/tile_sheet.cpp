@@ -133,3 +133,4 @@ std::vector<uint8_t> TileSheetBytes(State& s, int count) {
 
 bool SaveTileSheet(State& s, int count, std::string* error) {
   return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
+}
