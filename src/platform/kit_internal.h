@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/kit.h"
 
 struct XmsBlock {
@@ -47,6 +48,8 @@ struct Kit {
   int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
 
   bool shownDirty = true;         // shown page or palette changed since last present
+
+  FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started
