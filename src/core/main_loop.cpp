@@ -11,6 +11,7 @@
 #include "dialogs/button_box.h"
 #include "dialogs/notice_box.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/map_name.h"
 #include "files/size_dialogs.h"
 #include "files/tile_sheet.h"
@@ -385,9 +386,7 @@ void ClearMap(State& s) {
   int choice = ButtonBox({"Are you sure you want to", "Clear the map of terrain", "roads and rivers ?", ""},
                          {"CLEAR ", "CANCEL"});
   if (choice == 1) {
-    s.MapTerrain.Fill(1);
-    s.MapRoads.Fill(0);
-    s.MapRivers.Fill(0);
+    ClearMapLayers(s);
   }
   WholeRedraw(s);
 }
@@ -403,7 +402,6 @@ void ShowCredits() {
 void AddNewTile(State& s) {
   if (s.TileCount >= s.TileMax || s.TileCount >= kMaxTiles) return;
   s.TileCount += 1;
-  int32_t bytes = static_cast<int32_t>(s.CellW) * static_cast<int32_t>(s.CellH) + 10;
-  s.TileXms[s.TileCount] = XmsAlloc(bytes);
+  s.TileXms[s.TileCount] = XmsAlloc(TileBlockBytes(s.CellW, s.CellH));
   SaveRectToXms(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99, s.TileXms[s.TileCount]);
 }

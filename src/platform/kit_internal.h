@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/kit.h"
 
 struct XmsBlock {
@@ -51,6 +52,8 @@ struct Kit {
 
   bool shownDirty = true;         // shown page or palette changed since last present
   std::string title;
+
+  FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started

@@ -6,7 +6,8 @@ A journey is a list of sessions (program starts) run one after another in the
 same folder. Each session is a replay script with a few extra lines:
   shot NAME      checkpoint: the window must come to show the replay's shot
   close          the window's close button (replay: the Esc it turns into)
-  idle-cpu       measure and print the idle CPU of the real window
+  idle-cpu       measure and print the idle CPU of the real window; above
+                 IDLE_CPU_LIMIT per cent of a core the journey fails
   title TEXT     the window's title must come to read TEXT
 Every other line is a replay command and is driven with xdotool."""
 
@@ -25,6 +26,7 @@ POINTER_BOX = (-1, -1, 15, 23)  # the drawn arrow (12 x 19, hot spot top left), 
 CHECK_TIMEOUT = 20.0
 EXIT_TIMEOUT = 20.0
 IDLE_SECONDS = 10.0
+IDLE_CPU_LIMIT = 2.0            # per cent of one core an idle window may use
 
 KEYSYMS = {
     "Esc": "Escape", "Enter": "Return", "Tab": "Tab", "ShiftTab": "shift+Tab",
@@ -274,6 +276,8 @@ class Runner:
                 f"({(c1 - c0) / hz:.2f} s CPU in {t1 - t0:.1f} s)")
         print(line, flush=True)
         self.log.append("  " + line)
+        if share > IDLE_CPU_LIMIT:
+            raise JourneyFailure(f"{line}: above the limit of {IDLE_CPU_LIMIT:.0f}%")
 
     def check_title(self, want):
         deadline = time.monotonic() + CHECK_TIMEOUT
