@@ -8,15 +8,14 @@
 #include "exchange/map_picture.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_rules.h"
-#include "files/file_io.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
-#include "platform/kit_files.h"
+#include "files/map_format.h"
+#include "files/save_set.h"
+#include "platform/safe_files.h"
 #include "tiles/startup_palette.h"
 
 namespace {
-
-constexpr size_t kMaxMapFileBytes = 65537;
 
 bool EndsWith(const std::string& text, const std::string& end) {
   if (text.size() < end.size()) return false;
@@ -56,8 +55,8 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   const std::string bin = MapFileName(name, ".bin");
   if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   std::string why;
-  if (!ReadFileBytes(bin, kMaxMapFileBytes, mapFile, &why))
-    return Refuse(error, bin + ": Map Data File could not be read: " + why);
+  if (ReadFileCapped(bin, kMaxMapFileBytes, mapFile, &why) != ReadFault::kNone)
+    return Refuse(error, "Map Data File could not be read: " + why);
   std::vector<int16_t> words;
   const std::string refusal = DecodeMapData(mapFile, words);
   if (!refusal.empty()) return Refuse(error, bin + ": " + refusal);
@@ -87,8 +86,11 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
     for (const std::string& f : files)
       if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
   }
-  for (int i = 0; i < 3; ++i)
-    if (!WriteFileAtomic(files[i], *bytes[i], error)) return false;
+  // One step: the old three files or the new three, never a mix.
+  SaveSet set(name);
+  for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);
+  const SaveOutcome out = set.Commit();
+  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
   return true;
 }
 

@@ -10,7 +10,7 @@
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
-#include "platform/kit_files.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -246,5 +246,5 @@ bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string&
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
   const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
-  return WriteFileAtomic(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), error);
+  return WriteFileSafely(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), error);
 }

@@ -12,6 +12,7 @@
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "tiles/startup_palette.h"
@@ -22,8 +23,6 @@ namespace {
 using tinyxml2::XMLDocument;
 using tinyxml2::XMLElement;
 
-constexpr int64_t kMaxCells = 10915;       // what a map file holds
-constexpr int kMinCell = 10, kMaxCell = 200;
 constexpr int64_t kMaxTilesetPixels = 64LL << 20;
 
 // Any failure is reported by throwing nothing: each step returns false with
@@ -135,7 +134,7 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   if (h.width < 1 || h.height < 1)
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                   " cells has no cells");
-  if (static_cast<int64_t>(h.width) * h.height > kMaxCells)
+  if (static_cast<int64_t>(h.width) * h.height > kMaxMapCells)
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                   " cells is more than a map file holds (10915 cells)");
   if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
@@ -180,7 +179,7 @@ bool ReadTileset(const std::string& tmxFile, const XMLElement* m, XMLDocument& t
   const XMLElement* image = e->FirstChildElement("image");
   if (!image || image->NextSiblingElement("image"))
     return f.Fail("the tileset is not one picture: tilesets of separate pictures are not supported");
-  if (t.tileWidth < 1 || t.tileHeight < 1 || t.tileWidth > kMaxCell || t.tileHeight > kMaxCell)
+  if (t.tileWidth < 1 || t.tileHeight < 1 || t.tileWidth > kMaxCellSize || t.tileHeight > kMaxCellSize)
     return f.Fail("tiles of " + std::to_string(t.tileWidth) + " x " +
                   std::to_string(t.tileHeight) + " pixels do not fit a cell (10..200 pixels)");
   t.picture = Beside(owner, TextAttribute(image, "source"));
@@ -386,7 +385,8 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   PropertyInt(props, "CellW", s.CellW);
   PropertyInt(props, "CellH", s.CellH);
   PropertyInt(props, "aHex", s.aHex);
-  if (s.CellW < kMinCell || s.CellW > kMaxCell || s.CellH < kMinCell || s.CellH > kMaxCell)
+  if (s.CellW < kMinCellSize || s.CellW > kMaxCellSize || s.CellH < kMinCellSize ||
+      s.CellH > kMaxCellSize)
     return f.Fail("cells of " + std::to_string(s.CellW) + " x " + std::to_string(s.CellH) +
                   " pixels are not supported: the editor's cells are 10..200 pixels");
   s.CoordParams = {0, 0, 100, 0, 0, 1};
@@ -540,7 +540,7 @@ void RestoreTail(const std::map<std::string, std::string>& props, std::vector<ui
   auto it = props.find(kTailProperty);
   if (it == props.end()) return;
   const std::vector<int> v = Numbers(it->second);
-  if (bin.size() + v.size() > 65537) return;
+  if (bin.size() + v.size() > kMaxMapFileBytes) return;
   for (int b : v) bin.push_back(static_cast<uint8_t>(b));
   const size_t length = bin.size() - 7;
   bin[5] = static_cast<uint8_t>(length & 0xFF);
@@ -584,7 +584,8 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   std::vector<uint8_t> indices;
   uint8_t palette[256][3];
   PictureIndices(t.image, indices, palette, out.notes);
-  out.pal = EncodePaletteText(palette);
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
+  out.pal = EncodePaletteText();
   out.bmp = SheetFile(s, t, h, indices, palette);
   out.bin = EncodeMapData(s);
   RestoreRawHeader(props, out.bin);

@@ -8,6 +8,7 @@
 #include "dialogs/dos_helpers.h"
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -123,14 +124,18 @@ void DrawTileSheet(const State& s, int count) {
   }
 }
 
-bool SaveTileSheet(State& s, int count, std::string* error) {
+std::vector<uint8_t> TileSheetBytes(State& s, int count) {
   ClipTo(kWholeScreen);
   SaveWholeScreen(s.ScreenXms);
   // The sheet is laid out unseen; the page is shown again as it was.
   HiddenPage page(s);
 
   DrawTileSheet(s, count);
-  bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
+  std::vector<uint8_t> bytes = DrawingPageBmp();
   RestoreWholeScreen(s.ScreenXms);
-  return written;
+  return bytes;
+}
+
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
 }

@@ -1,21 +1,27 @@
 #include "platform/streamed_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "platform/safe_files.h"
+
 namespace {
 
-std::string Reason(const std::string& file, int err) {
-  return "Cannot write " + file + ": " + std::strerror(err);
+constexpr int kNameTries = 1000;
+
+std::string Reason(const std::string& file, const std::string& why) {
+  return "Cannot write " + file + ": " + why;
 }
 
-std::string FolderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
+// The permissions of the file being replaced; 0 when there is none.
+mode_t OldMode(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return st.st_mode & 0777;
 }
 
 }  // namespace
@@ -26,14 +32,25 @@ bool StreamedFile::Open(const std::string& file, std::string* error) {
   Abandon();
   file_ = file;
   failure_ = 0;
-  // O_EXCL and O_NOFOLLOW: never write through a file or link already there.
-  for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-    scratch_ = file + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+  std::string why;
+  if (!CheckReplaceable(file, &why)) {
+    if (error) *error = Reason(file, why);
+    return false;
+  }
+  // The scratch names of the one safe writer, so a start after a crash knows them.
+  for (int n = 0; n < kNameTries && fd_ < 0; ++n) {
+    scratch_ = ScratchName(ScratchKind::kNew, file, static_cast<int>(::getpid()), n);
     fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd_ < 0 && errno != EEXIST) break;
   }
+  const mode_t mode = OldMode(file);
+  if (fd_ >= 0 && mode != 0 && ::fchmod(fd_, mode) != 0) {
+    const int err = errno;
+    Abandon();
+    errno = err;
+  }
   if (fd_ < 0) {
-    if (error) *error = Reason(file, errno);
+    if (error) *error = Reason(file, std::strerror(errno));
     scratch_.clear();
     return false;
   }
@@ -57,27 +74,23 @@ bool StreamedFile::Write(const uint8_t* data, size_t size) {
 
 bool StreamedFile::Commit(std::string* error) {
   if (fd_ < 0) {
-    if (error) *error = Reason(file_, EBADF);
+    if (error) *error = Reason(file_, std::strerror(EBADF));
     return false;
   }
   int err = failure_;
   if (err == 0 && ::fsync(fd_) != 0) err = errno;
   if (::close(fd_) != 0 && err == 0) err = errno;
   fd_ = -1;
-  if (err == 0 && ::rename(scratch_.c_str(), file_.c_str()) != 0) err = errno;
+  std::string why = err != 0 ? std::strerror(err) : "";
+  if (err == 0 && !PutInPlace({file_, scratch_}, &why)) err = -1;
   if (err != 0) {
     ::unlink(scratch_.c_str());
     scratch_.clear();
-    if (error) *error = Reason(file_, err);
+    if (error) *error = Reason(file_, why);
     return false;
   }
   scratch_.clear();
-  // The rename lasts only once the folder is on disk too.
-  int dir = ::open(FolderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
+  SyncFolderOf(file_);
   return true;
 }
 

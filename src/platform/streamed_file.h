@@ -1,7 +1,9 @@
-// A file written piece by piece, as safely as a whole one: the pieces go to a
-// fresh scratch file beside it, created exclusively and never through a link;
-// Commit flushes it to disk and renames it over the file. Until then, and after
-// any failure, the old file stays as it was and no scratch file is left.
+// A file written piece by piece, as safely as a whole one (platform/safe_files.h):
+// the pieces go to a fresh scratch name beside it, created exclusively and
+// never through a link, with the old file's permissions; Commit flushes it and
+// renames it over the file. A file the user made read-only is not replaced.
+// Until Commit, and after any failure, the old file stays as it was and no
+// scratch file is left.
 #pragma once
 
 #include <cstddef>
