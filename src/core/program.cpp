@@ -8,6 +8,8 @@
 #include "core/status_panel.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "files/save_set.h"
+#include "dialogs/button_box.h"
 #include "files/tile_sheet.h"
 #include "geometry/map_view.h"
 #include "platform/kit.h"
@@ -53,8 +55,11 @@ int RunProgram() {
   s.ScreenXms = XmsAlloc(480000);
   StartupPause();
   s.TileMax = kMaxTiles;
+  // Before any file is read: a save a crash interrupted is finished first.
+  std::vector<std::string> unfinished = FinishInterruptedSaves();
   s.TilesFileName = ReadDefaultsFile();
   SetStartupPalette();
+  if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
   BuildMenus(s);

@@ -7,9 +7,11 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/notice_box.h"
-#include "files/file_io.h"
+#include "files/map_lock.h"
+#include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -30,6 +32,14 @@ void BlankMapBox(const std::string& first, const std::string& file) {
 
 void NotSavedBox(const std::string& file, const std::string& why) {
   ButtonBox({"Map not saved", file + " was not written:", why, ""}, {"  OK  "});
+}
+
+void PartlySavedBox(const SaveOutcome& out) {
+  std::string replaced;
+  for (const std::string& file : out.replaced) replaced += (replaced.empty() ? "" : ", ") + file;
+  ButtonBox({"Map only partly saved: the old files could", "not all be put back. New: " + replaced,
+             out.file + ": " + out.why, ""},
+            {"  OK  "});
 }
 
 int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
@@ -128,14 +138,20 @@ void SetBlankMap(State& s) {
 
 void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
+  TakeMapLock(name);
   if (!FileExists(file)) {
     BlankMapBox("Map Data File Not Found", file);
     SetBlankMap(s);
     return;
   }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadFileBytes(file, kMaxFileBytes, bytes, &error)) {
+  ReadFault fault = ReadFileCapped(file, kMaxFileBytes, bytes, nullptr);
+  if (fault == ReadFault::kTooLarge) {
+    BlankMapBox(kTooLarge, file);
+    SetBlankMap(s);
+    return;
+  }
+  if (fault != ReadFault::kNone) {
     BlankMapBox("Map Data File could not be read", file);
     SetBlankMap(s);
     return;
@@ -177,39 +193,35 @@ void LoadMapData(State& s, const std::string& name) {
   s.MapDataBuffer = std::move(w);
 }
 
-void SaveMapData(State& s, const std::string& name) {
+bool SaveMapData(State& s, const std::string& name) {
   std::string bin = MapFileName(name, ".bin");
   std::string pal = MapFileName(name, ".pal");
   if (bin == ".bin") {
     // An empty name would give hidden files the program cannot find again.
     NotSavedBox(bin, "the map name is empty");
-    return;
+    return false;
   }
   if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxCells) {
     NotSavedBox(bin, "a map file holds at most 10915 cells");
-    return;
+    return false;
   }
+  if (!MaySaveOverOtherEditor(name)) return false;
 
   // The image stays the last saved one unless every file was written, so the
   // quit check still offers to save after a failure.
   std::vector<int16_t> previous = s.MapDataBuffer;
-  std::vector<uint8_t> bytes = EncodeMapData(s);
-  std::string error;
-  if (!WriteFileAtomically(bin, bytes, &error)) {
+  SaveSet set(MapFileName(name, ""));
+  set.Add(bin, EncodeMapData(s));
+  set.Add(pal, EncodePaletteText());
+  set.Add(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, s.TileCount));
+  SaveOutcome out = set.Commit();
+  if (!out.saved) {
     s.MapDataBuffer = std::move(previous);
-    NotSavedBox(bin, error);
-    return;
-  }
-  if (!SavePaletteText(pal, &error)) {
-    s.MapDataBuffer = std::move(previous);
-    NotSavedBox(pal, error);
-    return;
-  }
-  if (!SaveTileSheet(s, s.TileCount, &error)) {
-    s.MapDataBuffer = std::move(previous);
-    NotSavedBox(MapFileName(s.TilesFileName, ".bmp"), error);
-    return;
+    if (out.replaced.empty()) NotSavedBox(out.file, out.why);
+    else PartlySavedBox(out);
+    return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
   NoticeBox(notice, 3);
+  return true;
 }

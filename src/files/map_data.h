@@ -15,5 +15,7 @@ std::vector<uint8_t> EncodeMapData(State& s);
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words);
 
 void LoadMapData(State& s, const std::string& name);
-void SaveMapData(State& s, const std::string& name);
+// Writes the map file, the palette file and the tile sheet in one step; false
+// when the map was not saved (the user was told why).
+bool SaveMapData(State& s, const std::string& name);
 void SetBlankMap(State& s);

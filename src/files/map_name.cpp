@@ -8,8 +8,9 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
-#include "files/file_io.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -44,15 +45,15 @@ std::string ReadTextItem(const std::string& line) {
 std::string ReadDefaultsFile() {
   if (!FileExists(kDefaultsFile)) return kBuiltInName;
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(kDefaultsFile, kDefaultsLimit, bytes, nullptr)) return kBuiltInName;
+  if (ReadFileCapped(kDefaultsFile, kDefaultsLimit, bytes, nullptr) != ReadFault::kNone) {
+    return kBuiltInName;
+  }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
   return SafeBaseName(name) ? name : kBuiltInName;
 }
 
 void InputMapName(State& s, std::string& name) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  ModalScreen screen(s.ScreenXms);
   FillBox(300, 200, 600, 300, 0);
   FillBox(302, 202, 598, 298, 3);
   DrawText(320, 216, "Input Map Name ", 4, 3);
@@ -63,12 +64,6 @@ void InputMapName(State& s, std::string& name) {
   int key = 0;
   EditField(name, kNameCharacters, key, 340, 248);
   if (name.find_first_not_of(' ') == std::string::npos) name = before;
-
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }
 
 void MakeDefaultDialog(State&, const std::string& name) {
@@ -77,8 +72,7 @@ void MakeDefaultDialog(State&, const std::string& name) {
   if (choice != 1) return;
   std::string line = name + "\r\n";
   std::string error;
-  if (!WriteFileAtomically(kDefaultsFile, std::vector<uint8_t>(line.begin(), line.end()),
-                           &error)) {
+  if (!WriteFileSafely(kDefaultsFile, std::vector<uint8_t>(line.begin(), line.end()), &error)) {
     ButtonBox({"Default not set", std::string(kDefaultsFile) + " was not written:", error, ""},
               {"  OK  "});
   }

@@ -3,9 +3,12 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -70,8 +73,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  SetClip(0, 0, kScreenW, kScreenH);
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+  ClipTo(kWholeScreen);
+  // The sheet is drawn on the screen to be cut; the user's screen comes back.
+  SaveWholeScreen(s.ScreenXms);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string readError, writeError;
@@ -95,7 +99,7 @@ void LoadTileSheet(State& s, const std::string& name) {
     palError = "unreadable palette";
   }
 
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  RestoreWholeScreen(s.ScreenXms);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
@@ -106,12 +110,11 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 }
 
-bool SaveTileSheet(State& s, int count, std::string* error) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
+std::vector<uint8_t> TileSheetBytes(State& s, int count) {
+  ClipTo(kWholeScreen);
+  SaveWholeScreen(s.ScreenXms);
+  // The sheet is laid out unseen; the page is shown again as it was.
+  HiddenPage page(s);
 
   SheetGrid g = GridOf(s);
   ClearClipArea(0);
@@ -123,10 +126,11 @@ bool SaveTileSheet(State& s, int count, std::string* error) {
     if (TileForCell(s, k) == 0) continue;
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
-  bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
+  std::vector<uint8_t> bytes = DrawingPageBmp();
+  RestoreWholeScreen(s.ScreenXms);
+  return bytes;
+}
 
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  ShowPage(s.ActivePage);
-  MouseShow();
-  return written;
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
 }

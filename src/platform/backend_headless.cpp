@@ -5,7 +5,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/kit.h"
-#include "platform/kit_files.h"
+#include "platform/safe_files.h"
 
 // No exit handlers run: the program is stopped mid-run, and nothing it holds
 // is meant to be cleaned up or saved. Sanitizers still report errors as they
@@ -162,7 +162,7 @@ void HeadlessBackend::WriteShot(const std::string& file) {
   uint8_t palette[256][3];
   KitPalette(palette);
   std::string error;
-  if (!WriteFileAtomic(file, EncodeBmp(PagePixels(ShownPage()), palette), &error)) {
+  if (!WriteFileSafely(file, EncodeBmp(PagePixels(ShownPage()), palette), &error)) {
     KitFatal("cannot write the shot " + file + ": " + error);
   }
 }

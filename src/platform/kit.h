@@ -20,6 +20,7 @@
 // scripted one. KitStart must be called before anything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -94,16 +95,24 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
+// The text SavePaletteText writes, for the current palette.
+std::vector<uint8_t> EncodePaletteText();
+// A palette file is 256 short lines; larger files are refused unread.
+constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
 
 // --- pictures --------------------------------------------------------------
-// Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes),
-// through a temporary file renamed over the old one.
+// Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes)
+// with the one safe writer (platform/safe_files.h).
 bool ExportBmp(const std::string& file, std::string* error = nullptr);
+// The bytes ExportBmp writes for the drawing page and the current palette.
+std::vector<uint8_t> DrawingPageBmp();
 // The bytes ExportBmp writes, for a given page and palette (6-bit values).
 std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]);
 // Draws a BMP at (x, y) on the drawing page and loads its colour table into the
 // palette. On an unreadable picture returns false with the message
-// ("Unknown type.", "Bit type not supported", or a short description).
+// ("Unknown type.", "Bit type not supported", or a short description). A file
+// larger than kMaxPictureBytes is refused without being read.
+constexpr size_t kMaxPictureBytes = 14 + 124 + 256 * 4 + 800 * 600 * 4;  // 32 bits a pixel
 bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
 // The same for a picture already in memory; safe for any bytes.
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,

@@ -5,6 +5,7 @@
 #include <deque>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/kit.h"
 #include "platform/kit_damage.h"
 
@@ -55,6 +56,8 @@ struct Kit {
   bool repaintAll = true;         // palette changed, or nothing presented yet
   bool presentedPointer = false;  // the pointer as last presented
   int presentedX = 0, presentedY = 0;
+
+  FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started

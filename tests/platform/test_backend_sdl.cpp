@@ -223,8 +223,12 @@ TEST_F(SdlWindow, TheScreenKeepsItsShapeWholeMultiplesWhereTheyFit) {
     EXPECT_EQ(WindowPixel(window, c.left, c.top), 0x00FF00u) << c.w << " x " << c.h;
     EXPECT_EQ(WindowPixel(window, c.left + 3 * c.scale2x / 2, c.top + 3 * c.scale2x / 2),
               0xFF0000u) << c.w << " x " << c.h;
-    if (c.left > 0) EXPECT_EQ(WindowPixel(window, c.left - 1, c.top), 0u) << c.w << " x " << c.h;
-    if (c.top > 0) EXPECT_EQ(WindowPixel(window, c.left, c.top - 1), 0u) << c.w << " x " << c.h;
+    if (c.left > 0) {
+      EXPECT_EQ(WindowPixel(window, c.left - 1, c.top), 0u) << c.w << " x " << c.h;
+    }
+    if (c.top > 0) {
+      EXPECT_EQ(WindowPixel(window, c.left, c.top - 1), 0u) << c.w << " x " << c.h;
+    }
   }
   // The pointer follows the picture: a motion at the picture's corner is (0, 0).
   SDL_Event e{};
@@ -242,13 +246,22 @@ TEST_F(SdlWindow, TheScreenKeepsItsShapeWholeMultiplesWhereTheyFit) {
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+      had_ = true;
+    }
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

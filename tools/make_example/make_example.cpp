@@ -8,7 +8,7 @@
 
 #include "base/state.h"
 #include "example_map.h"
-#include "files/file_io.h"
+#include "platform/safe_files.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
 #include "platform/backend_headless.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   std::string error;
   if (!SaveTileSheet(s, s.TileCount, &error)) return Fail(error);
   if (!SavePaletteText("maptiles.pal", &error)) return Fail(error);
-  if (!WriteFileAtomically("maptiles.bin", EncodeMapData(s), &error)) return Fail(error);
+  if (!WriteFileSafely("maptiles.bin", EncodeMapData(s), &error)) return Fail(error);
   KitStop();
   std::printf("make-example: wrote maptiles.bin, maptiles.bmp and maptiles.pal\n");
   return 0;
