@@ -35,6 +35,7 @@ class SdlBackend : public Backend {
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;
+  void SetTitle(const std::string& title) override;
 
   // Pictures sent to the window so far; for tests and measurements.
   int DisplayCount() const { return displays_; }
@@ -44,8 +45,8 @@ class SdlBackend : public Backend {
  private:
   // Input taken from SDL, applied to the program's input in order.
   struct PendingInput {
-    enum Kind { kMotion, kButton, kKey } kind;
-    int a, b;  // motion: x, y; button: bit, down; key: code
+    enum Kind { kMotion, kButton, kKey, kWheel } kind;
+    int a, b;  // motion: x, y; button: bit, down; key: code; wheel: right, down
   };
 
   void Take(const SDL_Event& event);
@@ -82,7 +83,6 @@ class SdlBackend : public Backend {
   int pointerX_ = 0, pointerY_ = 0;
   double dueAt_ = -1;                     // when the waiting parts are to be shown
   int displays_ = 0;
-  std::chrono::steady_clock::time_point lastDisplay_;
   std::deque<PendingInput> pending_;
   int pumpsSinceButton_ = 0;
   int pumpsSinceMove_ = 0;                // since input last moved the pointer
@@ -90,4 +90,5 @@ class SdlBackend : public Backend {
   bool audioTried_ = false;
   uint32_t audioDevice_ = 0;
   std::chrono::steady_clock::time_point start_;
+  std::string title_ = "Orbelin Atlas";
 };

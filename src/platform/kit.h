@@ -86,6 +86,18 @@ int XmsBlocksInUse();
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
 // Draws a saved rectangle with its top-left corner at (x, y), clipped.
 void RestoreRectFromXms(int x, int y, int handle);
+// A block's saved rectangle held outside extended memory, with the block's
+// size: all it takes to put the block back as it was.
+struct XmsPicture {
+  int32_t blockBytes = 0;
+  bool hasRect = false;
+  int w = 0, h = 0, offsetX = 0, offsetY = 0;
+  std::vector<uint8_t> pixels;         // w * h, row by row
+  bool operator==(const XmsPicture&) const = default;
+};
+XmsPicture CopyXmsPicture(int handle);
+// Puts a copied picture into a block at least picture.blockBytes large.
+void PutXmsPicture(int handle, const XmsPicture& picture);
 
 // --- palette ---------------------------------------------------------------
 void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each
@@ -131,14 +143,23 @@ void MouseHide();
 bool MouseShown();
 void MouseSetPos(int x, int y);
 void MouseLimit(int x1, int y1, int x2, int y2);
+// Wheel notches turned since the last call, then forgotten: down positive
+// (towards the user), right positive (a tilting wheel or a touch pad).
+void MouseWheel(int& right, int& down);
 
 // --- keyboard, clock, sound ------------------------------------------------
 // -1 when no key waits; else the character code, or 1000 + scan code.
 int ReadKey();
 bool KeyWaiting();
-int KeyShiftState();                   // bit 2 (value 4) while Ctrl is held
+// Bit 0 (1) right Shift, bit 1 (2) left Shift, bit 2 (4) Ctrl, while held.
+int KeyShiftState();
 double ClockSeconds();                 // monotonic seconds (program time)
 void Beep();
+
+// --- window ----------------------------------------------------------------
+// The window's title; set before the screen opens, it is used when it opens.
+void SetWindowTitle(const std::string& title);
+std::string WindowTitle();
 
 // --- pages for tests and the replay runner ---------------------------------
 const uint8_t* PagePixels(int page);   // 800 * 600 bytes

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/file_lock.h"
@@ -22,6 +23,8 @@ struct KitInput {
   int rawX = 0, rawY = 0;         // pointer in screen pixels
   int buttons = 0;                // bit 1 left, bit 2 right
   bool ctrl = false;
+  int shift = 0;                  // bit 0 right Shift, bit 1 left Shift
+  int wheelRight = 0, wheelDown = 0;  // notches not yet read
   std::deque<int> keys;           // program key codes, oldest first
 };
 
@@ -56,6 +59,7 @@ struct Kit {
   bool repaintAll = true;         // palette changed, or nothing presented yet
   bool presentedPointer = false;  // the pointer as last presented
   int presentedX = 0, presentedY = 0;
+  std::string title;
 
   FileLock mapLock;               // this editor's lock on the map it has open
 };
