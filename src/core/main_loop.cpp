@@ -11,6 +11,7 @@
 #include "files/map_name.h"
 #include "files/size_dialogs.h"
 #include "files/tile_sheet.h"
+#include "files/unsaved.h"
 #include "geometry/bmp_series.h"
 #include "geometry/coord_dialogs.h"
 #include "geometry/hex_geometry.h"
@@ -127,7 +128,9 @@ void ActOnKey(State& s, int key) {
     case 1015: s.ScrollX -= kPageStep; break;
     case 32: CycleMode(s); break;
     case 1063: ClearMap(s, s.ScrollX, s.ScrollY); break;
-    case 1064: ReloadMap(s); break;
+    case 1064:
+      if (CheckUnsavedChanges(s, s.TilesFileName)) ReloadMap(s);
+      break;
     case 1065: SaveMapData(s, s.TilesFileName); break;
     case 1066: SaveBmpSeries(s); break;
     default: break;
@@ -186,7 +189,7 @@ void DispatchCommand(State& s, int code) {
     case 11: ShowCredits(); break;
     case 12:
       // Loading replaces the map: changes not yet saved are offered for saving first.
-      CheckUnsavedChanges(s, s.TilesFileName);
+      if (!CheckUnsavedChanges(s, s.TilesFileName)) break;
       InputMapName(s, s.TilesFileName);
       ReloadMap(s);
       break;
@@ -264,27 +267,11 @@ void ConfirmQuit(State&, int& quitFlag) {
   if (choice == 1) quitFlag = 0;
 }
 
-void CheckUnsavedChanges(State& s, const std::string& name) {
-  const std::vector<int16_t>& stored = s.MapDataBuffer;
-  size_t next = 21;
-  for (int row = 0; row < s.MapCellsY; ++row) {
-    for (int column = 0; column < s.MapCellsX; ++column) {
-      const MapLayer* layers[3] = {&s.MapTerrain, &s.MapRoads, &s.MapRivers};
-      bool differs = false;
-      for (const MapLayer* layer : layers) {
-        // A value the stored image does not hold counts as a change.
-        bool known = next < stored.size() && layer->Contains(column, row);
-        if (!known || layer->At(column, row) != stored[next]) differs = true;
-        ++next;
-      }
-      if (differs) {
-        int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
-                               {" SAVE  ", "NO SAVE"});
-        if (choice == 1) SaveMapData(s, name);
-        return;
-      }
-    }
-  }
+bool CheckUnsavedChanges(State& s, const std::string& name) {
+  if (!AnythingUnsaved(s)) return true;
+  int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
+                         {" SAVE  ", "NO SAVE"});
+  return choice != 1 || SaveMapData(s, name);
 }
 
 void ClearMap(State& s, int scrollX, int scrollY) {

@@ -8,7 +8,9 @@ void MainLoop(State& s);
 void HandleMouseClick(State& s);
 void DispatchCommand(State& s, int code);
 void ConfirmQuit(State& s, int& quitFlag);
-void CheckUnsavedChanges(State& s, const std::string& name);
+// Offers to save when anything is unsaved. False when the user chose to save
+// and the save failed: the caller must not drop the map then.
+bool CheckUnsavedChanges(State& s, const std::string& name);
 void ClearMap(State& s, int scrollX, int scrollY);
 void ShowCredits();
 void AddNewTile(State& s);

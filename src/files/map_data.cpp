@@ -10,6 +10,7 @@
 #include "files/file_io.h"
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
+#include "tiles/saved_pictures.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
 int OrDefault(int value, int fallback) { return value == 0 ? fallback : value; }
 
 }  // namespace
+
+MapHeader HeaderFromWords(const std::vector<int16_t>& w) {
+  MapHeader h;
+  h.cellsX = OrDefault(w[1], 20);
+  h.cellsY = OrDefault(w[2], 20);
+  h.cellW = OrDefault(w[3], 50);
+  h.cellH = OrDefault(w[4], 50);
+  for (size_t i = 1; i <= 5; ++i) h.coordParams[i] = w[4 + i];
+  if (h.coordParams[1] == 0) h.coordParams[1] = 100;
+  if (h.coordParams[5] == 0) h.coordParams[5] = 100;
+  h.showNumbers = w[10];
+  h.showDots = w[11];
+  h.showHexsides = w[12];
+  h.aHex = w[13];
+  h.tileCount = OrDefault(w[14], 9);
+  h.grain = w[15];
+  return h;
+}
 
 std::vector<uint8_t> EncodeMapData(State& s) {
   int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
@@ -93,12 +112,10 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   std::vector<int16_t> w(count + 1, 0);
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kBlockHeader + 2 * (k - 1));
 
-  int columns = OrDefault(w[1], 20), rows = OrDefault(w[2], 20);
-  int cellW = OrDefault(w[3], 50), cellH = OrDefault(w[4], 50);
-  int tiles = OrDefault(w[14], 9);
-  if (columns < 1 || rows < 1 || cellW < 1 || cellH < 1 || tiles < 1) return kDamaged;
-  if (cellW > kMaxCellSize || cellH > kMaxCellSize || tiles > kMaxTiles) return kDamaged;
-  int64_t cells = static_cast<int64_t>(columns) * rows;
+  MapHeader h = HeaderFromWords(w);
+  if (h.cellsX < 1 || h.cellsY < 1 || h.cellW < 1 || h.cellH < 1 || h.tileCount < 1) return kDamaged;
+  if (h.cellW > kMaxCellSize || h.cellH > kMaxCellSize || h.tileCount > kMaxTiles) return kDamaged;
+  int64_t cells = static_cast<int64_t>(h.cellsX) * h.cellsY;
   if (cells > kMaxCells) return kTooLarge;
   if (static_cast<int64_t>(count) < kHeaderWords + 3 * cells) return kDamaged;
 
@@ -148,19 +165,18 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
 
-  s.MapCellsX = OrDefault(w[1], 20);
-  s.MapCellsY = OrDefault(w[2], 20);
-  s.CellW = OrDefault(w[3], 50);
-  s.CellH = OrDefault(w[4], 50);
-  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
-  if (s.CoordParams[1] == 0) s.CoordParams[1] = 100;
-  if (s.CoordParams[5] == 0) s.CoordParams[5] = 100;
-  s.ShowNumbers = w[10];
-  s.ShowDots = w[11];
-  s.ShowHexsides = w[12];
-  s.aHex = w[13];
-  s.TileCount = OrDefault(w[14], 9);
-  s.MapGrain = w[15];
+  MapHeader h = HeaderFromWords(w);
+  s.MapCellsX = h.cellsX;
+  s.MapCellsY = h.cellsY;
+  s.CellW = h.cellW;
+  s.CellH = h.cellH;
+  s.CoordParams = h.coordParams;
+  s.ShowNumbers = h.showNumbers;
+  s.ShowDots = h.showDots;
+  s.ShowHexsides = h.showHexsides;
+  s.aHex = h.aHex;
+  s.TileCount = h.tileCount;
+  s.MapGrain = h.grain;
   ComputeViewLimits(s, true);
 
   s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
@@ -177,17 +193,17 @@ void LoadMapData(State& s, const std::string& name) {
   s.MapDataBuffer = std::move(w);
 }
 
-void SaveMapData(State& s, const std::string& name) {
+bool SaveMapData(State& s, const std::string& name) {
   std::string bin = MapFileName(name, ".bin");
   std::string pal = MapFileName(name, ".pal");
   if (bin == ".bin") {
     // An empty name would give hidden files the program cannot find again.
     NotSavedBox(bin, "the map name is empty");
-    return;
+    return false;
   }
   if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxCells) {
     NotSavedBox(bin, "a map file holds at most 10915 cells");
-    return;
+    return false;
   }
 
   // The image stays the last saved one unless every file was written, so the
@@ -198,18 +214,20 @@ void SaveMapData(State& s, const std::string& name) {
   if (!WriteFileAtomically(bin, bytes, &error)) {
     s.MapDataBuffer = std::move(previous);
     NotSavedBox(bin, error);
-    return;
+    return false;
   }
   if (!SavePaletteText(pal, &error)) {
     s.MapDataBuffer = std::move(previous);
     NotSavedBox(pal, error);
-    return;
+    return false;
   }
   if (!SaveTileSheet(s, s.TileCount, &error)) {
     s.MapDataBuffer = std::move(previous);
     NotSavedBox(MapFileName(s.TilesFileName, ".bmp"), error);
-    return;
+    return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
+  RememberSavedPictures(s);
   NoticeBox(notice, 3);
+  return true;
 }

@@ -6,6 +6,7 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "platform/kit.h"
+#include "tiles/saved_pictures.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -96,6 +97,7 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 
   RestoreRectFromXms(0, 0, s.ScreenXms);
+  RememberSavedPictures(s);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");

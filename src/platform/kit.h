@@ -76,6 +76,10 @@ int XmsBlocksInUse();
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
 // Draws a saved rectangle with its top-left corner at (x, y), clipped.
 void RestoreRectFromXms(int x, int y, int handle);
+// The pixels of the rectangle last saved into the block, row by row, with its
+// size in w and h; valid until the next extended-memory call. nullptr (and
+// 0 x 0) for no block or a block holding no rectangle.
+const uint8_t* XmsRectPixels(int handle, int& w, int& h);
 
 // --- palette ---------------------------------------------------------------
 void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each

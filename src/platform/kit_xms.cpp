@@ -98,3 +98,14 @@ void RestoreRectFromXms(int x, int y, int handle) {
              static_cast<int>(right - left));
   }
 }
+
+const uint8_t* XmsRectPixels(int handle, int& w, int& h) {
+  Kit& k = TheKit();
+  w = h = 0;
+  if (!IsBlock(k, handle)) return nullptr;
+  const XmsBlock& block = k.xms[static_cast<size_t>(handle)];
+  if (!block.hasRect) return nullptr;
+  w = block.rectW;
+  h = block.rectH;
+  return block.bytes.data();
+}

@@ -10,6 +10,7 @@
 #include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
+#include "tiles/saved_pictures.h"
 
 using namespace keycode;
 namespace fs = std::filesystem;
@@ -154,6 +155,11 @@ class UnsavedChangesTest : public DispatchTest {
     home = fs::current_path();
     ASSERT_EQ(chdir(dir.c_str()), 0);
   }
+  // The map as it stands counts as the one last saved.
+  void MarkSaved() {
+    EncodeMapData(s);
+    RememberSavedPictures(s);
+  }
   void TearDown() override {
     ASSERT_EQ(chdir(home.c_str()), 0);
     fs::remove_all(dir);
@@ -164,7 +170,7 @@ class UnsavedChangesTest : public DispatchTest {
 };
 
 TEST_F(UnsavedChangesTest, UnchangedMapAsksNothing) {
-  EncodeMapData(s);   // the stored image now matches the map
+  MarkSaved();
   int64_t polls = backend.PollCount();
   CheckUnsavedChanges(s, "quiet");
   EXPECT_EQ(backend.PollCount(), polls) << "a box was shown";
@@ -172,7 +178,7 @@ TEST_F(UnsavedChangesTest, UnchangedMapAsksNothing) {
 }
 
 TEST_F(UnsavedChangesTest, ChangedCellAsksOnceAndSavesOnRequest) {
-  EncodeMapData(s);
+  MarkSaved();
   // Changes in two cells, in two layers: still one question.
   s.MapRivers.At(31, 23) = 1;
   s.MapTerrain.At(0, 1) = 2;
@@ -191,7 +197,7 @@ TEST_F(UnsavedChangesTest, ChangedCellAsksOnceAndSavesOnRequest) {
 // Loading another map would drop the changes: the question comes first.
 TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
   s.TilesFileName = "maptiles";
-  EncodeMapData(s);
+  MarkSaved();
   s.MapTerrain.At(0, 1) = 2;
   Keys({kEnter});        // SAVE
   backend.Wait(4000);    // the "Map saved" notice times out
@@ -203,7 +209,7 @@ TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
 }
 
 TEST_F(UnsavedChangesTest, ShortStoredImageCountsAsChanged) {
-  EncodeMapData(s);
+  MarkSaved();
   s.MapDataBuffer.resize(21 + 3 * 10);   // holds only the first ten cells
   Keys({kTab, kEsc, kEnter});   // Esc is refused: no CANCEL; Enter takes NO SAVE
   CheckUnsavedChanges(s, "short");
