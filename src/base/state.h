@@ -64,6 +64,16 @@ constexpr int kMenus = 6;
 constexpr int kCaptionLength = 12;
 constexpr int kWholeView = -99;       // DrawMapView's "whole view" cell
 
+// EditMode values, in the order of the MODE menu.
+namespace mode {
+enum EditModeCode : int { kAddTile = 1, kAddRoad1, kAddRoad2, kAddRiver1, kAddRiver2 };
+}  // namespace mode
+
+// ClickArea values: where the last press of the main loop landed.
+namespace click {
+enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
+}  // namespace click
+
 struct State {
   // --- shared variables ---------------------------------------------------
   int ScreenXms = 0;
@@ -78,7 +88,7 @@ struct State {
   int ScrollMaxX = 0, ScrollMaxY = 0;
   int VisibleRows = 0, VisibleCols = 0;
   int MapGrain = -1;                  // -1 UP-DOWN, 0 ACROSS
-  int EditMode = 1;                   // 1..5
+  int EditMode = mode::kAddTile;      // 1..5
   int TileMax = 0;
   std::string TilesFileName;
   int TileCount = 0;
@@ -101,7 +111,7 @@ struct State {
   int LastScrollX = 0, LastScrollY = 0;
   int CursorCellX = 0, CursorCellY = 0;
   int CurrentTile = 1;
-  int ClickArea = 0;
+  int ClickArea = click::kNone;
   int QuitFlag = 0;
   int ModeCount = 5;
   int ModeCaptionX = 700;

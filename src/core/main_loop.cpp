@@ -4,6 +4,7 @@
 
 #include "core/menus.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "core/status_panel.h"
 #include "dialogs/button_box.h"
 #include "dialogs/notice_box.h"
@@ -17,6 +18,7 @@
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
 #include "geometry/roads_rivers.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "tiles/color_editor.h"
 #include "tiles/tile_store.h"
@@ -30,7 +32,7 @@ constexpr double kRepeatEvery = 0.1;
 
 // A held press on a scroll bar pages once, then repeats at a steady rate.
 struct BarRepeat {
-  int area = 0;            // bar held in the last pass, 0 for none
+  int area = click::kNone;  // bar held in the last pass
   double next = 0;         // program time of the next repeat
 };
 
@@ -49,7 +51,7 @@ void SelectTileUnderCursor(State& s) {
 
 void ActOnMapPress(State& s) {
   switch (s.EditMode) {
-    case 1:
+    case mode::kAddTile:
       if (CursorOnMap(s) && s.LeftButton) {
         s.MapTerrain.At(s.CursorCellX, s.CursorCellY) = Wrap16(s.CurrentTile);
         DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
@@ -57,12 +59,12 @@ void ActOnMapPress(State& s) {
         SelectTileUnderCursor(s);
       }
       break;
-    case 2:
-    case 3:
+    case mode::kAddRoad1:
+    case mode::kAddRoad2:
       EditRoadSide(s, s.ScrollX, s.ScrollY, s.CursorCellX, s.CursorCellY);
       break;
-    case 4:
-    case 5:
+    case mode::kAddRiver1:
+    case mode::kAddRiver2:
       EditRiverSide(s, s.ScrollX, s.ScrollY, s.CursorCellX, s.CursorCellY);
       DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
       break;
@@ -73,7 +75,7 @@ void ActOnMapPress(State& s) {
 
 // One page towards the pointer; a press on the thumb itself does nothing.
 void PageTowardsPointer(State& s, int area) {
-  if (area == 3) {
+  if (area == click::kVerticalBar) {
     Thumb t = VerticalThumb(s, s.ScrollY);
     if (t.start > s.PointerY) s.ScrollY -= kPageStep;
     if (static_cast<float>(s.PointerY) > static_cast<float>(t.start) + t.length) s.ScrollY += kPageStep;
@@ -85,9 +87,9 @@ void PageTowardsPointer(State& s, int area) {
 }
 
 void ActOnScrollBar(State& s, BarRepeat& repeat) {
-  bool onBar = s.ClickArea == 3 || s.ClickArea == 4;
+  bool onBar = s.ClickArea == click::kVerticalBar || s.ClickArea == click::kHorizontalBar;
   if (!onBar) {
-    repeat.area = 0;
+    repeat.area = click::kNone;
     return;
   }
   double now = ClockSeconds();
@@ -103,7 +105,7 @@ void ActOnScrollBar(State& s, BarRepeat& repeat) {
 
 void CycleMode(State& s) {
   s.EditMode += 1;
-  if (s.EditMode > s.ModeCount) s.EditMode = 1;
+  if (s.EditMode > s.ModeCount) s.EditMode = mode::kAddTile;
   ShowModeCaption(s);
 }
 
@@ -113,40 +115,51 @@ void ReloadMap(State& s) {
   WholeRedraw(s);
 }
 
+// The export may switch the overlays off (the only change it makes to them);
+// then all three View captions say OFF.
+void SaveBmpSeriesAndCaptions(State& s) {
+  const bool wereOn = s.ShowDots != 0 || s.ShowHexsides != 0 || s.ShowNumbers != 0;
+  SaveBmpSeries(s);
+  const bool areOn = s.ShowDots != 0 || s.ShowHexsides != 0 || s.ShowNumbers != 0;
+  if (wereOn && !areOn) {
+    for (int item = kDotsItem; item <= kNumbersItem; ++item) RefreshViewCaption(s, item);
+  }
+}
+
 void ActOnKey(State& s, int key) {
   switch (key) {
-    case 27: s.QuitFlag = -1; break;
-    case 1071: s.ScrollX = 0; s.ScrollY = 0; break;
-    case 1079: s.ScrollX = s.ScrollMaxX; s.ScrollY = s.ScrollMaxY; break;
-    case 1073: s.ScrollY -= kPageStep; break;
-    case 1081: s.ScrollY += kPageStep; break;
-    case 1072: s.ScrollY -= kLineStep; break;
-    case 1080: s.ScrollY += kLineStep; break;
-    case 1075: s.ScrollX -= kLineStep; break;
-    case 1077: s.ScrollX += kLineStep; break;
-    case 9: s.ScrollX += kPageStep; break;
-    case 1015: s.ScrollX -= kPageStep; break;
-    case 32: CycleMode(s); break;
-    case 1063: ClearMap(s, s.ScrollX, s.ScrollY); break;
-    case 1064:
+    case keycode::kEsc: s.QuitFlag = -1; break;
+    case keycode::kHome: s.ScrollX = 0; s.ScrollY = 0; break;
+    case keycode::kEnd: s.ScrollX = s.ScrollMaxX; s.ScrollY = s.ScrollMaxY; break;
+    case keycode::kPgUp: s.ScrollY -= kPageStep; break;
+    case keycode::kPgDn: s.ScrollY += kPageStep; break;
+    case keycode::kUp: s.ScrollY -= kLineStep; break;
+    case keycode::kDown: s.ScrollY += kLineStep; break;
+    case keycode::kLeft: s.ScrollX -= kLineStep; break;
+    case keycode::kRight: s.ScrollX += kLineStep; break;
+    case keycode::kTab: s.ScrollX += kPageStep; break;
+    case keycode::kShiftTab: s.ScrollX -= kPageStep; break;
+    case keycode::kSpace: CycleMode(s); break;
+    case keycode::kF5: ClearMap(s); break;
+    case keycode::kF6:
       if (CheckUnsavedChanges(s, s.TilesFileName)) ReloadMap(s);
       break;
-    case 1065: SaveMapData(s, s.TilesFileName); break;
-    case 1066: SaveBmpSeries(s); break;
+    case keycode::kF7: SaveMapData(s, s.TilesFileName); break;
+    case keycode::kF8: SaveBmpSeriesAndCaptions(s); break;
     default: break;
   }
 }
 
 // Toggling turns -1 into 0 and anything else into -1.
-void ToggleView(State& s, int& flag, int item, const char* what) {
+void ToggleView(State& s, int& flag, int item) {
   flag = flag == -1 ? 0 : -1;
-  s.MenuText[3][item] = FixedText(std::string(what) + (flag == 0 ? " are OFF" : " are  ON"), kCaptionLength);
+  RefreshViewCaption(s, item);
   WholeRedraw(s);
 }
 
 void SetAHex(State& s, int value) {
   s.aHex = value;
-  s.MenuText[5][3] = FixedText("aHex = " + NumText(s.aHex), kCaptionLength);
+  RefreshAHexCaption(s);
   WholeRedraw(s);
 }
 
@@ -158,25 +171,25 @@ void ShowHint(const char* text, double seconds) {
 }  // namespace
 
 void ShowModeCaption(const State& s) {
-  DrawText(s.ModeCaptionX, 0, " " + s.MenuText[2][s.EditMode], 0, 4);
+  DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
 }
 
 void HandleMouseClick(State& s) {
-  s.ClickArea = 0;
+  s.ClickArea = click::kNone;
   int buttons = MouseButtons();
   s.RightButton = buttons & 2;
   s.LeftButton = buttons & 1;
   if (s.LeftButton == 0 && s.RightButton == 0) return;
 
   int x = s.PointerX, y = s.PointerY;
-  if (PointInRect(x, y, 10, 100, 780, 540)) {
-    s.ClickArea = 1;
+  if (InRect(x, y, kMapWindow)) {
+    s.ClickArea = click::kMap;
   } else if (PointInRect(x - 780, y, 10, 100, s.CellW + 10, 9 * s.CellH + 180)) {
-    s.ClickArea = 2;
+    s.ClickArea = click::kTileBox;
   } else if (PointInRect(x - 780, y - 100, 0, 0, 6, 540)) {
-    s.ClickArea = 3;
+    s.ClickArea = click::kVerticalBar;
   } else if (PointInRect(x - 10, y - 540, 0, 0, 780, 6)) {
-    s.ClickArea = 4;
+    s.ClickArea = click::kHorizontalBar;
   } else if (PointInRect(x, y, 0, 0, 80 * s.MenuCount[0], 16)) {
     // Opening rounds to the nearest title slot; inside the menu the slot under x counts.
     int menu = MinOf(Nearest(static_cast<float>(x) / 80.0f + 1.0f), s.MenuCount[0]);
@@ -186,51 +199,52 @@ void HandleMouseClick(State& s) {
 
 void DispatchCommand(State& s, int code) {
   switch (code) {
-    case 11: ShowCredits(); break;
-    case 12:
+    case command::kCredits: ShowCredits(); break;
+    case command::kLoad:
       // Loading replaces the map: changes not yet saved are offered for saving first.
       if (!CheckUnsavedChanges(s, s.TilesFileName)) break;
       InputMapName(s, s.TilesFileName);
       ReloadMap(s);
       break;
-    case 13: SaveMapData(s, s.TilesFileName); break;
-    case 14:
+    case command::kSave: SaveMapData(s, s.TilesFileName); break;
+    case command::kSaveAs:
       InputMapName(s, s.TilesFileName);
       SaveMapData(s, s.TilesFileName);
       MakeDefaultDialog(s, s.TilesFileName);
       break;
-    case 15: SaveBmpSeries(s); break;
-    case 16: s.QuitFlag = -1; break;
-    case 21: case 22: case 23: case 24: case 25:
-      s.EditMode = code - 20;
+    case command::kSaveBmp: SaveBmpSeriesAndCaptions(s); break;
+    case command::kQuit: s.QuitFlag = -1; break;
+    case command::kAddTile: case command::kAddRoad1: case command::kAddRoad2:
+    case command::kAddRiver1: case command::kAddRiver2:
+      s.EditMode = mode::kAddTile + (code - command::kAddTile);
       ShowModeCaption(s);
       break;
-    case 31: ToggleView(s, s.ShowDots, 1, "Dots"); break;
-    case 32: ToggleView(s, s.ShowHexsides, 2, "HEXs"); break;
-    case 33: ToggleView(s, s.ShowNumbers, 3, "Nums"); break;
-    case 41: MapInfoBox(s, s.TilesFileName); break;
-    case 42: MapSizeDialog(s); break;
-    case 43: MakeDefaultDialog(s, s.TilesFileName); break;
-    case 44: ClearMap(s, s.ScrollX, s.ScrollY); break;
-    case 45: EditColors(s, s.TilesFileName); break;
-    case 46:
+    case command::kToggleDots: ToggleView(s, s.ShowDots, kDotsItem); break;
+    case command::kToggleHexsides: ToggleView(s, s.ShowHexsides, kHexsidesItem); break;
+    case command::kToggleNumbers: ToggleView(s, s.ShowNumbers, kNumbersItem); break;
+    case command::kMapInfo: MapInfoBox(s, s.TilesFileName); break;
+    case command::kResizeMap: MapSizeDialog(s); break;
+    case command::kMakeDefault: MakeDefaultDialog(s, s.TilesFileName); break;
+    case command::kClearMap: ClearMap(s); break;
+    case command::kEditColors: EditColors(s, s.TilesFileName); break;
+    case command::kCoordSys:
       EditCoordParams(s, s.CoordParams);
       WholeRedraw(s);
       break;
-    case 51: SetAHex(s, MinOf(s.aHex + 1, AHexUpperBound(s))); break;
-    case 52: SetAHex(s, MaxOf(s.aHex - 1, 0)); break;
-    case 54: SelectMapGrain(s); break;
-    case 61:
+    case command::kIncAHex: SetAHex(s, MinOf(s.aHex + 1, AHexUpperBound(s))); break;
+    case command::kDecAHex: SetAHex(s, MaxOf(s.aHex - 1, 0)); break;
+    case command::kHexGrain: SelectMapGrain(s); break;
+    case command::kSelectTile:
       ShowHint("The tile selection box can also be|reached by right clicking inside|"
                "map area while in add tile mode.", 5);
       SelectTile(s, s.CurrentTile);
       break;
-    case 62: AddNewTile(s); break;
-    case 63:
+    case command::kAddNewTile: AddNewTile(s); break;
+    case command::kEditTile:
       ShowHint("Right click on the tile|you wish to edit.", 3);
       SelectTile(s, s.CurrentTile);
       break;
-    case 64:
+    case command::kTileSize:
       CellSizeDialog(s);
       WholeRedraw(s);
       break;
@@ -244,8 +258,8 @@ void MainLoop(State& s) {
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s);
-    if (s.ClickArea == 1) ActOnMapPress(s);
-    else if (s.ClickArea == 2) SelectTileUnderCursor(s);
+    if (s.ClickArea == click::kMap) ActOnMapPress(s);
+    else if (s.ClickArea == click::kTileBox) SelectTileUnderCursor(s);
     ActOnScrollBar(s, repeat);
 
     ActOnKey(s, ReadKey());
@@ -257,14 +271,14 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
-    if (s.QuitFlag) ConfirmQuit(s, s.QuitFlag);
+    if (s.QuitFlag) ConfirmQuit(s);
   } while (!s.QuitFlag);
 }
 
-void ConfirmQuit(State&, int& quitFlag) {
+void ConfirmQuit(State& s) {
   int choice = ButtonBox({"       Orbelin Atlas       ", " Are sure you want to quit ", "", ""},
                          {"CANCEL", " QUIT "});
-  if (choice == 1) quitFlag = 0;
+  if (choice == 1) s.QuitFlag = 0;
 }
 
 bool CheckUnsavedChanges(State& s, const std::string& name) {
@@ -274,7 +288,7 @@ bool CheckUnsavedChanges(State& s, const std::string& name) {
   return choice != 1 || SaveMapData(s, name);
 }
 
-void ClearMap(State& s, int scrollX, int scrollY) {
+void ClearMap(State& s) {
   int choice = ButtonBox({"Are you sure you want to", "Clear the map of terrain", "roads and rivers ?", ""},
                          {"CLEAR ", "CANCEL"});
   if (choice == 1) {
@@ -282,7 +296,7 @@ void ClearMap(State& s, int scrollX, int scrollY) {
     s.MapRoads.Fill(0);
     s.MapRivers.Fill(0);
   }
-  DrawMapView(s, kWholeView, kWholeView, scrollX, scrollY);
+  WholeRedraw(s);
 }
 
 void ShowCredits() {

@@ -1,7 +1,9 @@
 #include "core/menus.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 
 namespace {
@@ -9,6 +11,8 @@ namespace {
 std::string ToggleCaption(const char* what, int flag) {
   return FixedText(std::string(what) + (flag != 0 ? " are  ON" : " are OFF"), kCaptionLength);
 }
+
+std::string AHexCaption(const State& s) { return "aHex = " + NumText(s.aHex); }
 
 // Menu under x inside an open menu: the integer part of x / 80, plus 1.
 int MenuAt(const State& s, int x) { return MinOf(FloorDiv(static_cast<float>(x), 80.0f) + 1, s.MenuCount[0]); }
@@ -19,16 +23,12 @@ int ItemAt(const State& s, int menu, int y) {
 
 // Draws on the hidden page over the saved screen, then shows it.
 void DrawMenus(State& s, int menu, int item) {
-  MouseHide();
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  HiddenPage page(s);
+  RestoreWholeScreen(s.ScreenXms);
   for (int m = 1; m <= s.MenuCount[0]; ++m)
     DrawText(80 * (m - 1), 0, s.MenuText[m][0], m == menu ? 4 : 0, 8);
   for (int k = 1; k <= s.MenuCount[menu]; ++k)
     DrawText(80 * (menu - 1), 16 * k, s.MenuText[menu][k], 0, k == item ? 4 : 8);
-  ShowPage(s.ActivePage);
-  MouseShow();
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ void BuildMenus(State& s) {
       {"View", ToggleCaption("Dots", s.ShowDots), ToggleCaption("HEXs", s.ShowHexsides),
        ToggleCaption("Nums", s.ShowNumbers), "", "", ""},
       {"Map", "Map Info", "Resize Map", "Make Default", "Clear     F5", "Edit Colors ", "Co-ord Sys  "},
-      {"Hex ", "INC aHEX", "DEC aHEX", "aHex = " + NumText(s.aHex), "Hex grain", "", ""},
+      {"Hex ", "INC aHEX", "DEC aHEX", AHexCaption(s), "Hex grain", "", ""},
       {"Tiles", "Select    ", "Add New   ", "Edit tile ", "Tile Size", "", ""},
   }};
   s.MenuCount = {kMenus, 6, 5, 3, 6, 4, 4};
@@ -49,14 +49,26 @@ void BuildMenus(State& s) {
     for (int k = 0; k < 7; ++k) s.MenuText[m][k] = FixedText(table[m][k], kCaptionLength);
 }
 
+void RefreshViewCaption(State& s, int item) {
+  switch (item) {
+    case kDotsItem: s.MenuText[kViewMenu][item] = ToggleCaption("Dots", s.ShowDots); break;
+    case kHexsidesItem: s.MenuText[kViewMenu][item] = ToggleCaption("HEXs", s.ShowHexsides); break;
+    case kNumbersItem: s.MenuText[kViewMenu][item] = ToggleCaption("Nums", s.ShowNumbers); break;
+    default: break;
+  }
+}
+
+void RefreshAHexCaption(State& s) {
+  s.MenuText[kHexMenu][kAHexItem] = FixedText(AHexCaption(s), kCaptionLength);
+}
+
 void DrawMenuTitles(const State& s) {
   for (int m = 1; m <= s.MenuCount[0]; ++m) DrawText(80 * (m - 1), 0, s.MenuText[m][0], 0, 8);
 }
 
 int PullDownMenu(State& s, int menu) {
-  SetClip(0, 0, 800, 600);
-  MouseHide();
-  SaveRectToXms(0, 0, 800, 600, s.ScreenXms);
+  // The saved screen is repainted under every menu drawing.
+  ModalScreen screen(s.ScreenXms);
   MouseShow();
   int item = 0;
   DrawMenus(s, menu, item);
@@ -78,13 +90,10 @@ int PullDownMenu(State& s, int menu) {
   menu = MenuAt(s, x);
   item = ItemAt(s, menu, y);
   int code = 10 * menu + item;
-  if (x > 80 * s.MenuCount[0]) code = 0;
-  else if (y - 16 > 16 * s.MenuCount[menu]) code = 0;
+  if (x > 80 * s.MenuCount[0]) code = command::kNone;
+  else if (y - 16 > 16 * s.MenuCount[menu]) code = command::kNone;
 
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
+  screen.Restore();
   DiscardKeys();
-  WaitButtonsUp();
   return code;
 }

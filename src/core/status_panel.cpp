@@ -1,6 +1,7 @@
 #include "core/status_panel.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"
@@ -15,9 +16,10 @@ std::string BitString6(int n) {
 void UpdateStatusPanel(State& s) {
   s.PointerX = MouseX();
   s.PointerY = MouseY();
-  if (!PointInRect(s.PointerX, s.PointerY, 10, 100, 780, 540)) return;
+  if (!InRect(s.PointerX, s.PointerY, kMapWindow)) return;
 
-  Cell c = PixelToCell(s, s.PointerX, s.PointerY, s.ScrollX, s.ScrollY);
+  const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
+  Cell c = PixelToCell(layout, s.PointerX, s.PointerY);
   s.CursorCellX = c.column;
   s.CursorCellY = c.row;
   if (!PointInRect(c.column, c.row, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1)) return;
@@ -25,7 +27,7 @@ void UpdateStatusPanel(State& s) {
 
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
-  DrawText(0, 32, "HEX    :" + HexNumberText(s, c.column, c.row, s.CoordParams), 3, 0);
+  DrawText(0, 32, "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
   // Padded so a shorter number does not leave old digits standing.
   DrawText(0, 48, FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
   DrawText(0, 64, "ROAD   :" + BitString6(roads), 3, 0);

@@ -3,7 +3,8 @@
 #include <cctype>
 
 #include "base/numbers.h"
-#include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 
 namespace {
@@ -88,7 +89,7 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   // Long lines (deep folder paths) would push the box off the screen.
   std::vector<std::string> lines;
   for (const std::string& line : givenLines) lines.push_back(FitBoxLine(line));
-  int block = SaveScreenForBox();
+  ModalScreen screen(kOwnBlock);
 
   BoxLayout b = LayOutBox(lines, buttons);
   FillBox(b.x0, b.y0, b.x0 + b.widthPx, b.y0 + b.height, 0);
@@ -108,9 +109,9 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   while (choice == 0) {
     int k = ReadKeyCodeUpper();
     if (k > 0) {
-      if (k == 27) choice = EscChoice(buttons, choice);
-      else if (k == 32 || k == 9) focus = focus % m + 1;
-      else if (k == 13) choice = focus;
+      if (k == keycode::kEsc) choice = EscChoice(buttons, choice);
+      else if (k == keycode::kSpace || k == keycode::kTab) focus = focus % m + 1;
+      else if (k == keycode::kEnter) choice = focus;
       DrawButtons(b, buttons, focus);
     }
     MousePoll();
@@ -120,7 +121,5 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
     // A press overrules a key read in the same pass.
     if (down && !ignoring) choice = ButtonUnderPointer(b, m, MouseX(), MouseY());
   }
-
-  CloseBoxScreen(block);
   return choice;
 }

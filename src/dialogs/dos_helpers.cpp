@@ -64,20 +64,3 @@ void DiscardKeys() {
   while (ReadKey() != -1) {
   }
 }
-
-int SaveScreenForBox() {
-  SetClip(0, 0, 800, 600);
-  int block = XmsAlloc(480000);
-  MouseHide();
-  SaveRectToXms(0, 0, 800, 600, block);
-  return block;
-}
-
-void CloseBoxScreen(int block) {
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, block);
-  XmsFree(block);
-  MouseShow();
-}

@@ -17,9 +17,3 @@ int ShiftState();
 // then discard every waiting key.
 void WaitButtonsUp();
 void DiscardKeys();
-
-// The private screen copy of a box that may open over any dialog: the whole
-// screen saved into a new block (clip reset, pointer hidden), and put back
-// after the closing ritual (buttons released, keys discarded).
-int SaveScreenForBox();
-void CloseBoxScreen(int block);

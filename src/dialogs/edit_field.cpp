@@ -1,6 +1,7 @@
 #include "dialogs/edit_field.h"
 
 #include "base/numbers.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 
 namespace {
@@ -9,14 +10,14 @@ namespace {
 bool ActOnKey(std::string& text, const std::string& allowed, int& key, size_t width) {
   int k = key;
   if (k == -1) return false;
-  if (k == 27) {
+  if (k == keycode::kEsc) {
     text.clear();
-  } else if (k == 8) {
+  } else if (k == keycode::kBackspace) {
     if (!text.empty()) text.pop_back();
-  } else if (k == 13) {
-    key = 1080;
+  } else if (k == keycode::kEnter) {
+    key = keycode::kDown;
     return true;
-  } else if (k == 1072 || k == 1080) {
+  } else if (k == keycode::kUp || k == keycode::kDown) {
     return true;
   } else if (text.size() < width) {
     // A minus sign can only stand first.

@@ -4,6 +4,7 @@
 
 #include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 
 namespace {
@@ -31,7 +32,8 @@ bool NoticeEnded(double t0, double seconds) {
 }  // namespace
 
 void NoticeBox(std::string& message, double seconds) {
-  int block = SaveScreenForBox();
+  // Like every modal box: the press or keys that close it must not act again.
+  ModalScreen screen(kOwnBlock);
 
   std::vector<std::string> lines = SplitLines(message);
   int bars = static_cast<int>(lines.size()) - 1;
@@ -53,6 +55,4 @@ void NoticeBox(std::string& message, double seconds) {
   WaitButtonsUp();
   while (!NoticeEnded(t0, seconds)) {
   }
-  // Like every modal box: the press or keys that closed it must not act again.
-  CloseBoxScreen(block);
 }

@@ -8,6 +8,7 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
+#include "dialogs/screen_guard.h"
 #include "files/file_io.h"
 #include "platform/kit.h"
 
@@ -50,9 +51,7 @@ std::string ReadDefaultsFile() {
 }
 
 void InputMapName(State& s, std::string& name) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  ModalScreen screen(s.ScreenXms);
   FillBox(300, 200, 600, 300, 0);
   FillBox(302, 202, 598, 298, 3);
   DrawText(320, 216, "Input Map Name ", 4, 3);
@@ -63,12 +62,6 @@ void InputMapName(State& s, std::string& name) {
   int key = 0;
   EditField(name, kNameCharacters, key, 340, 248);
   if (name.find_first_not_of(' ') == std::string::npos) name = before;
-
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }
 
 void MakeDefaultDialog(State&, const std::string& name) {

@@ -9,6 +9,7 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/hex_geometry.h"
 #include "tiles/tile_store.h"
 
@@ -19,20 +20,9 @@ constexpr int kMinCellSize = 10, kMaxCellSize = 200;
 
 std::string SizeText(long w, long h) { return NumText(w) + " by" + NumText(h); }
 
-void OpenPanel(State& s) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+void DrawPanel() {
   FillBox(300, 200, 600, 300, 0);
   FillBox(302, 202, 598, 298, 3);
-}
-
-void ClosePanel(State& s) {
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }
 
 // Lets the user edit a number field of the given width; returns its value.
@@ -99,7 +89,8 @@ void MapInfoBox(State& s, const std::string& name) {
 }
 
 void MapSizeDialog(State& s) {
-  OpenPanel(s);
+  ModalScreen screen(s.ScreenXms);
+  DrawPanel();
   DrawText(320, 216, "Input Map Size in Cells", 4, 3);
   DrawText(340, 248, "X Size:", 4, 3);
   DrawText(340, 264, "Y Size", 4, 3);
@@ -118,11 +109,11 @@ void MapSizeDialog(State& s) {
       ResizeLayers(s, w, h);
     }
   }
-  ClosePanel(s);
 }
 
 void CellSizeDialog(State& s) {
-  OpenPanel(s);
+  ModalScreen screen(s.ScreenXms);
+  DrawPanel();
   DrawText(320, 216, "Input Cell Size in pixels", 4, 3);
   DrawText(340, 248, "X pixels:", 4, 3);
   DrawText(340, 264, "Y pixels", 4, 3);
@@ -137,5 +128,4 @@ void CellSizeDialog(State& s) {
   s.CellW = w;
   s.CellH = h;
   ComputeViewLimits(s, false);
-  ClosePanel(s);
 }

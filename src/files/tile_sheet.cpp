@@ -3,8 +3,10 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/saved_pictures.h"
 #include "tiles/tile_store.h"
@@ -71,8 +73,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  SetClip(0, 0, kScreenW, kScreenH);
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+  ClipTo(kWholeScreen);
+  // The sheet is drawn on the screen to be cut; the user's screen comes back.
+  SaveWholeScreen(s.ScreenXms);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string readError, writeError;
@@ -96,7 +99,7 @@ void LoadTileSheet(State& s, const std::string& name) {
     palError = "unreadable palette";
   }
 
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  RestoreWholeScreen(s.ScreenXms);
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
@@ -109,11 +112,10 @@ void LoadTileSheet(State& s, const std::string& name) {
 }
 
 bool SaveTileSheet(State& s, int count, std::string* error) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
-  s.ActivePage = 1 - s.ActivePage;
-  SetActivePage(s.ActivePage);
+  ClipTo(kWholeScreen);
+  SaveWholeScreen(s.ScreenXms);
+  // The sheet is laid out unseen; the page is shown again as it was.
+  HiddenPage page(s);
 
   SheetGrid g = GridOf(s);
   ClearClipArea(0);
@@ -126,9 +128,6 @@ bool SaveTileSheet(State& s, int count, std::string* error) {
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
   bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
-
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  ShowPage(s.ActivePage);
-  MouseShow();
+  RestoreWholeScreen(s.ScreenXms);
   return written;
 }

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/edit_field.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/map_view.h"
 
 namespace {
@@ -29,9 +31,6 @@ int AskAboutOverlays(State& s) {
 }
 
 void TurnOverlaysOff(State& s) {
-  s.MenuText[3][1] = FixedText("Dots are OFF", kCaptionLength);
-  s.MenuText[3][2] = FixedText("HEXs are OFF", kCaptionLength);
-  s.MenuText[3][3] = FixedText("Nums are OFF", kCaptionLength);
   s.ShowDots = 0;
   s.ShowHexsides = 0;
   s.ShowNumbers = 0;
@@ -77,7 +76,7 @@ bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {
   int col1 = MinOf(Nearest(static_cast<float>(c0) + 800.0f / static_cast<float>(s.CellW) + 1.0f),
                    s.MapCellsX - 1);
 
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   ClearClipArea(0);
   // Map-picture point (sx, sy) lands on screen pixel (0, 0).
   DrawMapLayers(s, row0, row1, col0, col1, row0, row1, col0, col1, sx, sy, -10, -100);
@@ -94,13 +93,13 @@ void SaveBmpSeries(State& s) {
   if (answer == 3) return;
   if (answer == 2) TurnOverlaysOff(s);
 
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
   std::string failedFile, error;
-  bool written = ExportAllSlices(s, failedFile, error);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseShow();
+  bool written = false;
+  {
+    // Each slice draws over the whole screen; the map comes back afterwards.
+    SavedScreen screen(s.ScreenXms);
+    written = ExportAllSlices(s, failedFile, error);
+  }
 
   if (!written) {
     ButtonBox({"The BMP series stopped at a picture:", failedFile + " could not be written",

@@ -6,6 +6,8 @@
 #include "base/state.h"
 
 std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
+// Asks about the overlays (and may switch them off), writes every slice and
+// says where they went. The View captions are the caller's.
 void SaveBmpSeries(State& s);
 // Draws slice (sx, sy) on the screen and writes it as picture n; false on a write error.
 bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error);

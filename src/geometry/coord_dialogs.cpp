@@ -7,15 +7,15 @@
 
 #include "base/numbers.h"
 #include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/hex_numbering.h"
 #include "geometry/map_view.h"
+#include "platform/key_codes.h"
 
 namespace {
 
 constexpr int kParams = 5;
-constexpr int kKeyHome = 1071, kKeyUp = 1072, kKeyEnd = 1079, kKeyDown = 1080;
 
 int ValueY(int i) { return 240 + 16 * i; }
 
@@ -24,8 +24,8 @@ void DrawValue(const std::array<int16_t, 6>& params, int i, int bg) {
 }
 
 void DrawPreviews(const State& s, const std::array<int16_t, 6>& params) {
-  DrawText(510, 350, HexNumberText(s, 0, 0, params), 4, 0);
-  DrawText(550, 350, HexNumberText(s, s.MapCellsX - 1, s.MapCellsY - 1, params), 4, 0);
+  DrawText(510, 350, HexNumberText(LayoutOf(s, 0, 0), 0, 0, params), 4, 0);
+  DrawText(550, 350, HexNumberText(LayoutOf(s, 0, 0), s.MapCellsX - 1, s.MapCellsY - 1, params), 4, 0);
 }
 
 void DrawCoordPanel(const State& s, const std::array<int16_t, 6>& params) {
@@ -58,9 +58,8 @@ int EditValue(std::array<int16_t, 6>& params, int i, int startKey) {
 }  // namespace
 
 void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  // Worked with the keyboard only: the pointer stays hidden until the end.
+  ModalScreen screen(s.ScreenXms);
   DrawCoordPanel(s, params);
 
   const std::array<int16_t, 6> backup = params;
@@ -77,16 +76,16 @@ void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
         done = true;
       } else if (key == 'd' || key == 'D') {
         done = true;
-      } else if (key == kKeyHome) {
+      } else if (key == keycode::kHome) {
         selected = 1;
-      } else if (key == kKeyEnd) {
+      } else if (key == keycode::kEnd) {
         selected = kParams;
-      } else if (key == kKeyUp) {
+      } else if (key == keycode::kUp) {
         --selected;
-      } else if (key == kKeyDown) {
+      } else if (key == keycode::kDown) {
         ++selected;
-      } else if (key == 8 || key == 27 || key == '-') {
-        selected += EditValue(params, selected, key) == kKeyUp ? -1 : 1;
+      } else if (key == keycode::kBackspace || key == keycode::kEsc || key == '-') {
+        selected += EditValue(params, selected, key) == keycode::kUp ? -1 : 1;
       } else {
         Beep();
       }
@@ -100,12 +99,6 @@ void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
       DrawPreviews(s, params);
     }
   }
-
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }
 
 void SelectMapGrain(State& s) {

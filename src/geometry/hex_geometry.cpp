@@ -13,30 +13,34 @@ int Parity(int v) { return v & 1; }
 
 }  // namespace
 
+HexLayout LayoutOf(const State& s, int scrollX, int scrollY) {
+  return {s.CellW, s.CellH, s.aHex, UpDown(s), scrollX, scrollY};
+}
+
 bool UpDown(const State& s) { return s.MapGrain != 0; }
 
-int StaggerParity(const State& s, int column, int row) {
-  return Parity(UpDown(s) ? column : row);
+int StaggerParity(const HexLayout& l, int column, int row) {
+  return Parity(l.upDown ? column : row);
 }
 
-Point CellToScreen(const State& s, int column, int row, int scrollX, int scrollY) {
-  if (UpDown(s)) {
-    const float half = static_cast<float>(Parity(column + 1)) * static_cast<float>(s.CellH) / 2.0f;
-    const int y = Nearest(static_cast<float>(row * s.CellH - scrollY) +
+Point CellToScreen(const HexLayout& l, int column, int row) {
+  if (l.upDown) {
+    const float half = static_cast<float>(Parity(column + 1)) * static_cast<float>(l.cellH) / 2.0f;
+    const int y = Nearest(static_cast<float>(row * l.cellH - l.scrollY) +
                           (static_cast<float>(kWindowY) - half));
-    return {column * s.CellW - scrollX + kWindowX, y};
+    return {column * l.cellW - l.scrollX + kWindowX, y};
   }
-  const float half = static_cast<float>(Parity(row + 1)) * static_cast<float>(s.CellW) / 2.0f;
-  const int x = Nearest(static_cast<float>(column * s.CellW) +
-                        static_cast<float>(kWindowX - scrollX) - half);
-  return {x, row * s.CellH - scrollY + kWindowY};
+  const float half = static_cast<float>(Parity(row + 1)) * static_cast<float>(l.cellW) / 2.0f;
+  const int x = Nearest(static_cast<float>(column * l.cellW) +
+                        static_cast<float>(kWindowX - l.scrollX) - half);
+  return {x, row * l.cellH - l.scrollY + kWindowY};
 }
 
-bool HexSideEnds(const State& s, int x, int y, int side, Segment& out) {
-  const int right = x + s.CellW, bottom = y + s.CellH, a = s.aHex;
-  const int midX = Nearest(static_cast<float>(x) + static_cast<float>(s.CellW) / 2.0f);
-  const int midY = Nearest(static_cast<float>(y) + static_cast<float>(s.CellH) / 2.0f);
-  if (UpDown(s)) {
+bool HexSideEnds(const HexLayout& l, int x, int y, int side, Segment& out) {
+  const int right = x + l.cellW, bottom = y + l.cellH, a = l.aHex;
+  const int midX = Nearest(static_cast<float>(x) + static_cast<float>(l.cellW) / 2.0f);
+  const int midY = Nearest(static_cast<float>(y) + static_cast<float>(l.cellH) / 2.0f);
+  if (l.upDown) {
     switch (side) {
       case 1: out = {{x + a, y}, {right - a, y}}; return true;
       case 2: out = {{right - a, y}, {right + a, midY}}; return true;
@@ -52,33 +56,33 @@ bool HexSideEnds(const State& s, int x, int y, int side, Segment& out) {
   }
 }
 
-Point NeighbourPoint(const State& s, int x, int y, int side) {
-  if (UpDown(s)) {
+Point NeighbourPoint(const HexLayout& l, int x, int y, int side) {
+  if (l.upDown) {
     switch (side) {
-      case 1: return {x, y - s.CellH};
-      case 2: return {x + s.CellW, y - s.CellH / 2};
-      case 3: return {x + s.CellW, y + s.CellH / 2};
+      case 1: return {x, y - l.cellH};
+      case 2: return {x + l.cellW, y - l.cellH / 2};
+      case 3: return {x + l.cellW, y + l.cellH / 2};
       default: return {x, y};
     }
   }
   switch (side) {
-    case 1: return {x + s.CellW, y};
-    case 2: return {x + s.CellW / 2, y - s.CellH};
-    case 3: return {x - s.CellW / 2, y - s.CellH};
+    case 1: return {x + l.cellW, y};
+    case 2: return {x + l.cellW / 2, y - l.cellH};
+    case 3: return {x - l.cellW / 2, y - l.cellH};
     default: return {x, y};
   }
 }
 
-Point CellCentre(const State& s, int x, int y) {
-  return {Nearest(static_cast<float>(x) + static_cast<float>(s.CellW) / 2.0f),
-          Nearest(static_cast<float>(y) + static_cast<float>(s.CellH) / 2.0f)};
+Point CellCentre(const HexLayout& l, int x, int y) {
+  return {Nearest(static_cast<float>(x) + static_cast<float>(l.cellW) / 2.0f),
+          Nearest(static_cast<float>(y) + static_cast<float>(l.cellH) / 2.0f)};
 }
 
-Cell PixelToCell(const State& s, int screenX, int screenY, int scrollX, int scrollY) {
-  const float X = static_cast<float>(scrollX + screenX - kWindowX);
-  const float Y = static_cast<float>(scrollY + screenY - kWindowY);
-  const float w = static_cast<float>(s.CellW), h = static_cast<float>(s.CellH);
-  if (UpDown(s)) {
+Cell PixelToCell(const HexLayout& l, int screenX, int screenY) {
+  const float X = static_cast<float>(l.scrollX + screenX - kWindowX);
+  const float Y = static_cast<float>(l.scrollY + screenY - kWindowY);
+  const float w = static_cast<float>(l.cellW), h = static_cast<float>(l.cellH);
+  if (l.upDown) {
     const int column = FloorDiv(X, w);
     const float shift = static_cast<float>(Parity(column)) * h / 2.0f;
     return {column, FloorDiv(Y + h / 2.0f - shift, h)};

@@ -3,9 +3,9 @@
 #include "base/numbers.h"
 #include "geometry/hex_geometry.h"
 
-std::string HexNumberText(const State& s, int column, int row,
+std::string HexNumberText(const HexLayout& l, int column, int row,
                           const std::array<int16_t, 6>& params) {
-  const int offset = StaggerParity(s, column, row) == 1 ? params[4] : params[3];
+  const int offset = StaggerParity(l, column, row) == 1 ? params[4] : params[3];
   // Labels wrap as 16-bit numbers do; unsigned sums wrapped once give the same word.
   const uint32_t sum = static_cast<uint32_t>(params[1]) +
                        static_cast<uint32_t>(params[2]) * static_cast<uint32_t>(row) +

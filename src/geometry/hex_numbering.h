@@ -3,7 +3,8 @@
 #include <string>
 
 #include "base/state.h"
+#include "geometry/hex_geometry.h"
 
 // The 4-character label of a cell under the numbering parameters (16-bit wrap).
-std::string HexNumberText(const State& s, int column, int row,
+std::string HexNumberText(const HexLayout& l, int column, int row,
                           const std::array<int16_t, 6>& params);

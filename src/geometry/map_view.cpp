@@ -1,6 +1,8 @@
 #include "geometry/map_view.h"
 
 #include "base/numbers.h"
+#include "base/screen.h"
+#include "dialogs/screen_guard.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"
 #include "platform/kit.h"
@@ -26,21 +28,19 @@ CellRange ClampToMap(const State& s, CellRange r) {
 
 // Visits the cells of a range row by row with the screen corner of each.
 template <typename Visit>
-void ForEachCell(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-                 int shiftY, Visit visit) {
+void ForEachCell(const CellRange& r, const HexLayout& l, Point shift, Visit visit) {
   for (int row = r.row0; row <= r.row1; ++row) {
     for (int column = r.col0; column <= r.col1; ++column) {
-      Point p = CellToScreen(s, column, row, scrollX, scrollY);
-      p.x += shiftX;
-      p.y += shiftY;
+      Point p = CellToScreen(l, column, row);
+      p.x += shift.x;
+      p.y += shift.y;
       visit(column, row, p);
     }
   }
 }
 
-void DrawTiles(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-               int shiftY) {
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int column, int row, Point p) {
+void DrawTiles(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
     const int tile = TileForCell(s, s.MapTerrain.At(column, row));
     if (tile != 0) RestoreRectFromXms(p.x, p.y, s.TileXms[tile]);
   });
@@ -66,67 +66,62 @@ void DrawRoadSide(Point c, Point n, int colour) {
   }
 }
 
-void DrawRivers(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-                int shiftY) {
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int column, int row, Point p) {
+void DrawRivers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
     const int v = s.MapRivers.At(column, row);
     if (v <= 0) return;
     for (auto [base, colour] : {std::pair{kKind1, kRiver1Colour}, std::pair{kKind2, kRiver2Colour}}) {
       for (int side = 1; side <= 3; ++side) {
         Segment e;
-        if ((v & (base << (side - 1))) != 0 && HexSideEnds(s, p.x, p.y, side, e))
+        if ((v & (base << (side - 1))) != 0 && HexSideEnds(l, p.x, p.y, side, e))
           DrawRiverSide(e, colour);
       }
     }
   });
 }
 
-void DrawRoads(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-               int shiftY) {
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int column, int row, Point p) {
+void DrawRoads(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
     const int v = s.MapRoads.At(column, row);
     if (v <= 0) return;
-    const Point c = CellCentre(s, p.x, p.y);
+    const Point c = CellCentre(l, p.x, p.y);
     for (auto [base, colour] : {std::pair{kKind1, kRoad1Colour}, std::pair{kKind2, kRoad2Colour}}) {
       for (int side = 1; side <= 3; ++side) {
         if ((v & (base << (side - 1))) != 0)
-          DrawRoadSide(c, NeighbourPoint(s, c.x, c.y, side), colour);
+          DrawRoadSide(c, NeighbourPoint(l, c.x, c.y, side), colour);
       }
     }
   });
 }
 
-void DrawNumbers(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-                 int shiftY) {
+void DrawNumbers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
   // A 4-character label is 32 x 16 pixels; these offsets centre it.
-  const int ox = (s.CellW - 32) / 2, oy = (s.CellH - 16) / 2;
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int column, int row, Point p) {
-    DrawText(p.x + ox, p.y + oy, HexNumberText(s, column, row, s.CoordParams), kNumberColour,
+  const int ox = (l.cellW - 32) / 2, oy = (l.cellH - 16) / 2;
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+    DrawText(p.x + ox, p.y + oy, HexNumberText(l, column, row, s.CoordParams), kNumberColour,
              kTransparent);
   });
 }
 
-void DrawDots(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-              int shiftY) {
-  const int ox = s.CellW / 2 - 1, oy = s.CellH / 2 - 1;
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int, int, Point p) {
+void DrawDots(const CellRange& r, const HexLayout& l, Point shift) {
+  const int ox = l.cellW / 2 - 1, oy = l.cellH / 2 - 1;
+  ForEachCell(r, l, shift, [&](int, int, Point p) {
     FillBox(p.x + ox, p.y + oy, p.x + ox + 2, p.y + oy + 2, kDotColour);
   });
 }
 
-void DrawOutlines(const State& s, const CellRange& r, int scrollX, int scrollY, int shiftX,
-                  int shiftY) {
-  ForEachCell(s, r, scrollX, scrollY, shiftX, shiftY, [&](int, int, Point p) {
+void DrawOutlines(const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int, int, Point p) {
     for (int side = 1; side <= 3; ++side) {
       Segment e;
-      if (HexSideEnds(s, p.x, p.y, side, e))
+      if (HexSideEnds(l, p.x, p.y, side, e))
         DrawLine(e.a.x, e.a.y, e.b.x, e.b.y, kOutlineColour, kSolid);
     }
   });
 }
 
 void DrawScrollBars(const State& s, int scrollX, int scrollY) {
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   FillBox(780, 100, 786, 540, kTrackColour);
   const Thumb v = VerticalThumb(s, scrollY);
   FillBox(780, v.start, 786, Nearest(static_cast<float>(v.start) + v.length), kThumbColour);
@@ -178,24 +173,22 @@ void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlay
   // Ranges beyond the map would index outside the layers.
   const CellRange tiles = ClampToMap(s, {row0, row1, col0, col1});
   const CellRange overlay = ClampToMap(s, {overlayRow0, overlayRow1, overlayCol0, overlayCol1});
-  DrawTiles(s, tiles, scrollX, scrollY, shiftX, shiftY);
+  const HexLayout l = LayoutOf(s, scrollX, scrollY);
+  const Point shift{shiftX, shiftY};
+  DrawTiles(s, tiles, l, shift);
   // Each layer is one sweep over all cells, so it lies above the whole layer before it.
-  DrawRivers(s, overlay, scrollX, scrollY, shiftX, shiftY);
-  DrawRoads(s, overlay, scrollX, scrollY, shiftX, shiftY);
-  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, scrollX, scrollY, shiftX, shiftY);
-  if (s.ShowDots == -1) DrawDots(s, overlay, scrollX, scrollY, shiftX, shiftY);
-  if (s.ShowHexsides == -1) DrawOutlines(s, overlay, scrollX, scrollY, shiftX, shiftY);
+  DrawRivers(s, overlay, l, shift);
+  DrawRoads(s, overlay, l, shift);
+  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, l, shift);
+  if (s.ShowDots == -1) DrawDots(overlay, l, shift);
+  if (s.ShowHexsides == -1) DrawOutlines(overlay, l, shift);
 }
 
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
-  MouseHide();
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
-  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
-  s.ActivePage ^= 1;
-  SetActivePage(s.ActivePage);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  SetClip(10, 100, 780, 540);
+  HiddenPage page(s, s.ScreenXms);
+  ClipTo(kMapWindow);
 
   const bool whole = cellX == kWholeView;
   CellRange tiles, overlay;
@@ -209,8 +202,5 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
                 overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
   if (whole) DrawScrollBars(s, scrollX, scrollY);
-
-  SetClip(0, 0, kScreenW, kScreenH);
-  ShowPage(s.ActivePage);
-  MouseShow();
+  ClipTo(kWholeScreen);
 }

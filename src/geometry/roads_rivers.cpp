@@ -14,16 +14,16 @@ SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) 
 
 // Flat-topped hexes: 6-pixel strips; the left and right strips have a dead
 // band around the middle corner, where two sides meet.
-SidePick PickUpDown(const State& s, int column, int row, int dx, int dy, int p) {
-  const int half = s.CellH / 2;
+SidePick PickUpDown(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+  const int half = l.cellH / 2;
   if (dy < 6) return Side(column, row - 1, 1, 8);
-  if (dy > s.CellH - 6) return Side(column, row + 1, 8, 1);
+  if (dy > l.cellH - 6) return Side(column, row + 1, 8, 1);
   if (dx < 6) {
     if (dy < half - 4) return Side(column - 1, row + p - 1, 32, 4);
     if (dy > half + 4) return Side(column - 1, row + p, 16, 2);
     return {};
   }
-  if (dx > s.CellW - 6) {
+  if (dx > l.cellW - 6) {
     if (dy < half - 4) return Side(column + 1, row + p - 1, 2, 16);
     if (dy > half + 4) return Side(column + 1, row + p, 4, 32);
     return {};
@@ -32,14 +32,14 @@ SidePick PickUpDown(const State& s, int column, int row, int dx, int dy, int p) 
 }
 
 // Pointy-topped hexes: 4-pixel strips; top and bottom split at the middle.
-SidePick PickAcross(const State& s, int column, int row, int dx, int dy, int p) {
-  const bool leftHalf = static_cast<float>(dx) < static_cast<float>(s.CellW) / 2.0f;
+SidePick PickAcross(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+  const bool leftHalf = static_cast<float>(dx) < static_cast<float>(l.cellW) / 2.0f;
   if (dy < 4)
     return leftHalf ? Side(column + p - 1, row - 1, 4, 32) : Side(column + p, row - 1, 2, 16);
-  if (dy > s.CellH - 4)
+  if (dy > l.cellH - 4)
     return leftHalf ? Side(column + p - 1, row + 1, 16, 2) : Side(column + p, row + 1, 32, 4);
   if (dx < 4) return Side(column - 1, row, 8, 1);
-  if (dx > s.CellW - 4) return Side(column + 1, row, 1, 8);
+  if (dx > l.cellW - 4) return Side(column + 1, row, 1, 8);
   return {};
 }
 
@@ -49,7 +49,8 @@ SidePick PickAcross(const State& s, int column, int row, int dx, int dy, int p) 
 SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
                           int cellX, int cellY, bool kind2) {
   if (!layer.Contains(cellX, cellY)) return {};
-  SidePick pick = PickHexSide(s, cellX, cellY, scrollX, scrollY);
+  SidePick pick =
+      PickHexSide(LayoutOf(s, scrollX, scrollY), cellX, cellY, {s.PointerX, s.PointerY});
   if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
   if (kind2) {
     pick.bit *= kKind2;
@@ -81,16 +82,16 @@ void WaitForNoButtons() {
 
 }  // namespace
 
-SidePick PickHexSide(const State& s, int column, int row, int scrollX, int scrollY) {
-  const Point corner = CellToScreen(s, column, row, scrollX, scrollY);
-  const int dx = s.PointerX - corner.x, dy = s.PointerY - corner.y;
-  const int p = StaggerParity(s, column, row);
-  return UpDown(s) ? PickUpDown(s, column, row, dx, dy, p) : PickAcross(s, column, row, dx, dy, p);
+SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
+  const Point corner = CellToScreen(l, column, row);
+  const int dx = pointer.x - corner.x, dy = pointer.y - corner.y;
+  const int p = StaggerParity(l, column, row);
+  return l.upDown ? PickUpDown(l, column, row, dx, dy, p) : PickAcross(l, column, row, dx, dy, p);
 }
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
   const SidePick pick =
-      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == 5);
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRiver2);
   if (pick.bit == 0) return;
   // On a side that has this river only the right button counts.
   if (HasSide(s.MapRivers, cellX, cellY, pick)) {
@@ -102,7 +103,7 @@ void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
 
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
   const SidePick pick =
-      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == 3);
+      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRoad2);
   if (HasSide(s.MapRoads, cellX, cellY, pick)) {
     if (s.RightButton != 0) {
       ClearSide(s.MapRoads, cellX, cellY, pick);

@@ -10,6 +10,7 @@
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
 #include "dialogs/notice_box.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/saved_pictures.h"
 
@@ -117,8 +118,7 @@ bool ReadPalette(int16_t pal[256][3]) {
 }
 
 void EditColors(State& s, const std::string& name) {
-  MouseHide();
-  SaveRectToXms(0, 0, 799, 599, s.ScreenXms);
+  ModalScreen screen(s.ScreenXms);
   const bool scratchWritten = ReadPalette(s.Palette);
   int16_t entry[256][3];
   ReadDisplayPalette(entry);
@@ -158,10 +158,4 @@ void EditColors(State& s, const std::string& name) {
       done = true;
     }
   }
-
-  WaitButtonsUp();
-  DiscardKeys();
-  MouseHide();
-  RestoreRectFromXms(0, 0, s.ScreenXms);
-  MouseShow();
 }

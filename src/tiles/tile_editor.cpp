@@ -6,12 +6,21 @@
 #include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor_parts.h"
 
 namespace {
 
-constexpr int kButtons = 10;
+// The tool bar, left to right, 80 pixels a button.
+namespace button {
+enum ToolBarButton : int {
+  kExit, kRestore, kUndo, kFlipUpDown, kPen, kFlipLeftRight, kBox, kLine, kClear, kFillBox,
+  kCount
+};
+}  // namespace button
+
+constexpr int kButtons = button::kCount;
 const char* const kCaptions[kButtons] = {"   EXIT   ", "  RESTORE ", "   UNDO", "FLIP UP/Dn",
                                          "    PEN   ", " FLIP L/R ", "   BOX ", "  LINE",
                                          "  CLEAR", " FILL BOX"};
@@ -55,73 +64,64 @@ void FlipColumns(const TileEditor& e) {
   }
 }
 
-// Puts the entry screen back on both pages, the entry page last, so that
-// ActivePage ends as it began however many times the canvas flipped it.
-void RestoreEntryScreen(State& s, const TileEditor& e) {
-  for (int page : {1 - e.entryPage, e.entryPage}) {
-    s.ActivePage = page;
-    SetActivePage(page);
-    RestoreRectFromXms(0, 0, e.screenSave);
-    ShowPage(page);
-  }
-}
-
 void Finish(State& s, TileEditor& e, std::vector<int16_t>& image) {
   MouseHide();
   GetImage(kPreviewX, kPreviewY, kPreviewX + e.W - 1, kPreviewY + e.H - 1, image);
-  RestoreEntryScreen(s, e);
-  XmsFree(e.screenSave);
+  // Both pages, since the canvas flipped them.
+  e.entryScreen->RestoreOnBothPages(s, e.entryPage);
   XmsFree(e.undoCanvas);
-  e.screenSave = e.undoCanvas = 0;
+  e.undoCanvas = 0;
   e.done = true;
-  MouseShow();
 }
 
 void RunAction(State& s, TileEditor& e, int b, std::vector<int16_t>& image) {
-  if (b == 0) {
+  if (b == button::kExit) {
     Finish(s, e, image);
     return;
   }
   MouseHide();
   switch (b) {
-    case 1:
+    case button::kRestore:
       SaveUndoState(e);
       PutImage(kPreviewX, kPreviewY, *e.entry);
       RedrawCanvas(s, e);
       break;
-    case 2: PutUndoState(e); break;
-    case 3:
+    case button::kUndo: PutUndoState(e); break;
+    case button::kFlipUpDown:
       SaveUndoState(e);
       FlipRows(e);
       RedrawCanvas(s, e);
       break;
-    case 4: ChooseTool(e, kPen, "   PEN  "); break;
-    case 5:
+    case button::kPen: ChooseTool(e, kPen, "   PEN  "); break;
+    case button::kFlipLeftRight:
       SaveUndoState(e);
       FlipColumns(e);
       RedrawCanvas(s, e);
       break;
-    case 6: ChooseTool(e, kBox, "   BOX  "); break;
-    case 7: ChooseTool(e, kLine, "  LINE  "); break;
-    case 8:
+    case button::kBox: ChooseTool(e, kBox, "   BOX  "); break;
+    case button::kLine: ChooseTool(e, kLine, "  LINE  "); break;
+    case button::kClear:
       // Not undoable: UNDO afterwards goes back to the step before.
       FillBox(kPreviewX, kPreviewY, kPreviewX + e.W - 1, kPreviewY + e.H - 1, e.colour);
       RedrawCanvas(s, e);
       break;
-    default: ChooseTool(e, kFillBox, "FILL BOX"); break;
+    case button::kFillBox: ChooseTool(e, kFillBox, "FILL BOX"); break;
+    default: break;
   }
   DrawText(393, 20, e.toolName, 4, 3);
   MouseShow();
 }
 
+int ButtonAt(int x) { return MinOf(x / 80, button::kFillBox); }
+
 // While the pointer stays on button b: a press runs b once it is released,
 // wherever the pointer went meanwhile.
 void HoverToolBar(State& s, TileEditor& e, int x, std::vector<int16_t>& image) {
-  const int b = MinOf(x / 80, 9);
+  const int b = ButtonAt(x);
   DrawCaption(b, true);
   for (;;) {
     MousePoll();
-    int now = MinOf(MouseX() / 80, 9);
+    int now = ButtonAt(MouseX());
     int y = MouseY();
     if (MouseButtons() & 1) {
       DrawCaption(b, false);
@@ -170,11 +170,6 @@ void LeftClick(State& s, TileEditor& e, int x, int y) {
 }
 
 void StartEditor(State& s, TileEditor& e, const std::vector<int16_t>& image) {
-  e.entryPage = s.ActivePage;
-  SetClip(0, 0, 800, 600);
-  MouseHide();
-  e.screenSave = XmsAlloc(480000);
-  SaveRectToXms(0, 0, 800, 600, e.screenSave);
   SetUpColours(e, image);
   ClearClipArea(0);
   DrawColourPanel(e);
@@ -219,6 +214,9 @@ void EditTile(State& s, std::vector<int16_t>& image) {
   e.R = kCanvasX + e.W * e.Z;
   e.B = kCanvasY + e.H * e.Z;
 
+  e.entryPage = s.ActivePage;
+  SavedScreen entryScreen(kOwnBlock);
+  e.entryScreen = &entryScreen;
   StartEditor(s, e, image);
   while (!e.done) {
     MousePoll();

@@ -2,6 +2,8 @@
 #include <cstdlib>
 
 #include "base/numbers.h"
+#include "base/screen.h"
+#include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor_parts.h"
 
@@ -61,9 +63,7 @@ void FlipPage(State& s) {
 
 // Draws on the hidden page and then shows it, so no half-drawn canvas is seen.
 void RedrawCanvas(State& s, TileEditor& e) {
-  SaveRectToXms(0, 0, 800, 600, s.ScreenXms);
-  FlipPage(s);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  HiddenPage page(s, s.ScreenXms);
   const int Z = e.Z;
   for (int cy = 0; cy < e.H; ++cy) {
     for (int cx = 0; cx < e.W; ++cx) {
@@ -78,7 +78,6 @@ void RedrawCanvas(State& s, TileEditor& e) {
     for (int j = 0; j <= e.W; ++j)
       DrawLine(kCanvasX + Z * j, kCanvasY, kCanvasX + Z * j, e.B, 4, -1);
   }
-  ShowPage(s.ActivePage);
 }
 
 void PlotCell(const TileEditor& e, Cell c) {
@@ -101,12 +100,9 @@ namespace {
 
 // One rubber-band step on the other page: the bare canvas, then the shape.
 void DrawShape(State& s, const TileEditor& e, int bare, Cell anchor, Cell pointer) {
-  FlipPage(s);
-  MouseHide();
+  HiddenPage page(s);
   RestoreRectFromXms(kCanvasX, kCanvasY, bare);
   for (const Cell& c : ShapeCells(e.tool, anchor, pointer)) PlotCell(e, c);
-  ShowPage(s.ActivePage);
-  MouseShow();
 }
 
 void DragShape(State& s, TileEditor& e, Cell anchor) {
@@ -114,9 +110,9 @@ void DragShape(State& s, TileEditor& e, Cell anchor) {
   MouseHide();
   SaveUndoState(e);
   // Both pages must hold the same screen before the drag flips between them.
-  SaveRectToXms(0, 0, 800, 600, s.ScreenXms);
+  SaveWholeScreen(s.ScreenXms);
   FlipPage(s);
-  RestoreRectFromXms(0, 0, s.ScreenXms);
+  RestoreWholeScreen(s.ScreenXms);
   FlipPage(s);
 
   MouseLimit(kCanvasX, kCanvasY, e.R - 1, e.B - 1);
@@ -133,8 +129,8 @@ void DragShape(State& s, TileEditor& e, Cell anchor) {
     }
   } while (MouseButtons() & 1);
 
-  MouseLimit(0, 0, 800, 600);
-  SetClip(0, 0, 800, 600);
+  MouseLimit(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   DrawShape(s, e, bare, anchor, e.lastEnd);
   XmsFree(bare);
 }

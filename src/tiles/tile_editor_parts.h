@@ -7,6 +7,8 @@
 
 #include "base/state.h"
 
+class SavedScreen;
+
 // Screen places of the editor.
 constexpr int kPreviewX = 20, kPreviewY = 40;
 constexpr int kCanvasX = 293, kCanvasY = 40;
@@ -35,7 +37,7 @@ struct TileEditor {
   int16_t pal[256][3] = {};
   std::vector<int16_t> undo;
   int undoCanvas = 0;
-  int screenSave = 0;
+  SavedScreen* entryScreen = nullptr;  // the screen the editor opened over
   int entryPage = 0;    // ActivePage on entry
   Cell lastEnd;         // end cell of the last rubber band, kept between drags
   Cell readout;         // cell values last shown by the readout

@@ -6,13 +6,14 @@
 
 #include "base/numbers.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/screen_guard.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "tiles/tile_editor.h"
 #include "tiles/tile_store.h"
 
 namespace {
 
-constexpr int kKeyPgUp = 1073, kKeyPgDn = 1081;
 constexpr int kPageBarH = 20;        // extra height of a paged box
 constexpr int kMinPagedW = 190;      // room for " < ", "Page 50 of 50", " > "
 constexpr int kButtonW = 24;
@@ -84,12 +85,6 @@ void DrawSelector(const State& s, const Layout& l, int page, int tile) {
   DrawText(NextX(l), BarY(l), " > ", 0, 3);
 }
 
-void WaitNoButton() {
-  do {
-    MousePoll();
-  } while (MouseButtons() != 0);
-}
-
 bool OnButton(const Layout& l, int x, int mx, int my) {
   return PointInRect(mx, my, x, BarY(l), x + kButtonW - 1, BarY(l) + 15) != 0;
 }
@@ -110,14 +105,12 @@ void EditPickedTile(State& s, int tile) {
 
 void SelectTile(State& s, int& tile) {
   if (s.TileCount < 1) return;   // nothing to pick before a tile sheet is loaded
-  SetClip(0, 0, kScreenW, kScreenH);
-  MouseHide();
-  SaveRectToXms(0, 0, kScreenW, kScreenH, s.ScreenXms);
+  ModalScreen screen(s.ScreenXms);
 
   Layout l = LayoutFor(s);
   int page = (tile >= 1 && tile <= s.TileCount) ? (tile - 1) / l.PerPage() : 0;
   DrawSelector(s, l, page, tile);
-  WaitNoButton();
+  WaitButtonsUp();
   MouseShow();
 
   for (;;) {
@@ -125,8 +118,8 @@ void SelectTile(State& s, int& tile) {
     int turn = 0;
     if (l.Paged()) {
       int key = ReadKey();
-      if (key == kKeyPgUp) turn = -1;
-      if (key == kKeyPgDn) turn = 1;
+      if (key == keycode::kPgUp) turn = -1;
+      if (key == keycode::kPgDn) turn = 1;
     }
     int mx = MouseX(), my = MouseY();
     bool down = MouseButtons() != 0;
@@ -140,7 +133,7 @@ void SelectTile(State& s, int& tile) {
         DrawSelector(s, l, page, tile);
         MouseShow();
       }
-      WaitNoButton();
+      WaitButtonsUp();
       continue;
     }
     if (!down) continue;
@@ -153,18 +146,15 @@ void SelectTile(State& s, int& tile) {
     tile = page * l.PerPage() + l.cols * j + k + 1;
     if (tile > s.TileCount) tile = s.TileCount;
 
-    MouseHide();
-    RestoreRectFromXms(0, 0, s.ScreenXms);
+    screen.Restore();
     if (TileForCell(s, tile) != 0) {
+      MouseHide();
       RestoreRectFromXms(790 - s.CellW, 20, s.TileXms[static_cast<size_t>(tile)]);
+      MouseShow();
     }
-    MouseShow();
     MousePoll();
     // The right button alone edits; both buttons only pick.
     if (MouseButtons() == 2 && TileForCell(s, tile) != 0) EditPickedTile(s, tile);
     break;
   }
-
-  WaitButtonsUp();
-  DiscardKeys();
 }

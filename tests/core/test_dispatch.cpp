@@ -43,6 +43,20 @@ TEST_F(DispatchTest, ViewTogglesRewriteTheirCaptions) {
   }
 }
 
+// Captions follow a command, never the toggles alone: after a load they may be
+// stale, and a BMP series that leaves the overlays as they are keeps them so.
+TEST_F(DispatchTest, CancelledBmpSeriesLeavesStaleViewCaptions) {
+  s.ShowDots = 0;
+  s.ShowHexsides = -1;
+  s.ShowNumbers = 0;
+  s.MenuText[3][1] = "Dots are  ON";
+  const auto captions = s.MenuText;
+  Keys({kEsc});   // CANCEL
+  DispatchCommand(s, 15);
+  EXPECT_EQ(s.MenuText, captions);
+  EXPECT_EQ(s.ShowHexsides, -1);
+}
+
 TEST_F(DispatchTest, AHexStaysWithinItsBounds) {
   struct Row {
     int cellW, start, code, result;
@@ -120,9 +134,9 @@ TEST_F(DispatchTest, ConfirmQuit) {
   };
   for (const Row& r : {Row{{kEsc}, 0}, Row{{kEnter}, 0}, Row{{kTab, kEnter}, -1}}) {
     Keys(r.keys);
-    int flag = -1;
-    ConfirmQuit(s, flag);
-    EXPECT_EQ(flag, r.flag);
+    s.QuitFlag = -1;
+    ConfirmQuit(s);
+    EXPECT_EQ(s.QuitFlag, r.flag);
   }
 }
 
@@ -133,12 +147,12 @@ TEST_F(DispatchTest, ClearMapKeepsScrollAndAsksFirst) {
   s.ScrollX = 120;
   s.ScrollY = 75;
   Keys({kEsc});   // CANCEL
-  ClearMap(s, s.ScrollX, s.ScrollY);
+  ClearMap(s);
   EXPECT_EQ(s.MapTerrain.At(3, 4), 9);
   EXPECT_EQ(s.MapRivers.At(0, 0), 256);
 
   Keys({kEnter});   // CLEAR has the focus
-  ClearMap(s, s.ScrollX, s.ScrollY);
+  ClearMap(s);
   EXPECT_EQ(s.MapTerrain.At(3, 4), 1);
   EXPECT_EQ(s.MapRoads.At(3, 4), 0);
   EXPECT_EQ(s.MapRivers.At(0, 0), 0);

@@ -90,7 +90,7 @@ TEST_F(MainLoopTest, HeldLeftButtonPaintsATrail) {
   backend.Press();
   for (const auto& p : points) {
     backend.Move(p[0], p[1]);
-    cells.push_back(PixelToCell(s, p[0], p[1], 0, 0));
+    cells.push_back(PixelToCell(LayoutOf(s, 0, 0), p[0], p[1]));
   }
   backend.Release();
   RunUntilQuit();

@@ -25,4 +25,10 @@ inline State BlankMapState(int grain, int cellW = 50, int cellH = 50) {
   return s;
 }
 
+// The same blank map's layout, for the hex rules alone.
+inline HexLayout BlankLayout(int grain, int cellW = 50, int cellH = 50, int scrollX = 0,
+                             int scrollY = 0) {
+  return {cellW, cellH, 6, grain != 0, scrollX, scrollY};
+}
+
 inline const char* GrainName(int grain) { return grain ? "UP-DOWN" : "ACROSS"; }

@@ -37,16 +37,15 @@ TEST(CellToScreen, PlacesCellsOfBothGrains) {
       {"ac CellW 45 column 3", kAcross, 45, 50, 3, 0, {122, 100}},
   };
   for (const auto& r : rows) {
-    const State s = BlankMapState(r.grain, r.cellW, r.cellH);
-    EXPECT_EQ(CellToScreen(s, r.column, r.row, 0, 0), r.screen) << r.name;
+    const HexLayout l = BlankLayout(r.grain, r.cellW, r.cellH);
+    EXPECT_EQ(CellToScreen(l, r.column, r.row), r.screen) << r.name;
   }
 }
 
 TEST(CellToScreen, ScrollMovesEveryCellByTheOffset) {
   for (int grain : {kUpDown, kAcross}) {
-    const State s = BlankMapState(grain);
-    const Point at0 = CellToScreen(s, 3, 2, 0, 0);
-    const Point scrolled = CellToScreen(s, 3, 2, 120, 75);
+    const Point at0 = CellToScreen(BlankLayout(grain), 3, 2);
+    const Point scrolled = CellToScreen(BlankLayout(grain, 50, 50, 120, 75), 3, 2);
     EXPECT_EQ(scrolled, (Point{at0.x - 120, at0.y - 75})) << GrainName(grain);
   }
 }
@@ -54,7 +53,7 @@ TEST(CellToScreen, ScrollMovesEveryCellByTheOffset) {
 TEST(CellToScreen, AnyNonZeroGrainIsUpDown) {
   State s = BlankMapState(kUpDown);
   s.MapGrain = 1;
-  EXPECT_EQ(CellToScreen(s, 0, 0, 0, 0), (Point{10, 75}));
+  EXPECT_EQ(CellToScreen(LayoutOf(s, 0, 0), 0, 0), (Point{10, 75}));
 }
 
 struct InverseRow {
@@ -81,8 +80,8 @@ TEST(PixelToCell, FindsTheCellRectangleUnderAPoint) {
       {"ud negative x", kUpDown, 5, 100, 0, 0, {-1, 0}},
   };
   for (const auto& r : rows) {
-    const State s = BlankMapState(r.grain);
-    EXPECT_EQ(PixelToCell(s, r.screenX, r.screenY, r.scrollX, r.scrollY), r.cell) << r.name;
+    const HexLayout l = BlankLayout(r.grain, 50, 50, r.scrollX, r.scrollY);
+    EXPECT_EQ(PixelToCell(l, r.screenX, r.screenY), r.cell) << r.name;
   }
 }
 
@@ -92,13 +91,13 @@ TEST(PixelToCell, InvertsCellToScreenForEvenPitches) {
   struct Size { int w, h; };
   for (int grain : {kUpDown, kAcross}) {
     for (Size size : {Size{50, 50}, Size{40, 24}}) {
-      const State s = BlankMapState(grain, size.w, size.h);
+      const HexLayout l = BlankLayout(grain, size.w, size.h, 37, 11);
       for (int row = -1; row <= 3; ++row) {
         for (int column = -1; column <= 3; ++column) {
-          const Point p = CellToScreen(s, column, row, 37, 11);
+          const Point p = CellToScreen(l, column, row);
           for (int dy = 0; dy < size.h; dy += 3) {
             for (int dx = 0; dx < size.w; dx += 3) {
-              ASSERT_EQ(PixelToCell(s, p.x + dx, p.y + dy, 37, 11), (Cell{column, row}))
+              ASSERT_EQ(PixelToCell(l, p.x + dx, p.y + dy), (Cell{column, row}))
                   << GrainName(grain) << " " << size.w << "x" << size.h << " cell " << column
                   << "," << row << " +" << dx << "," << dy;
             }
@@ -127,18 +126,17 @@ TEST(HexSideEnds, GivesTheSidesOfTheWorkedCells) {
       {"ac (1,1) upper left", kAcross, 60, 150, 3, {{60, 156}, {85, 144}}},
   };
   for (const auto& r : rows) {
-    const State s = BlankMapState(r.grain);
+    const HexLayout l = BlankLayout(r.grain);
     Segment got;
-    ASSERT_TRUE(HexSideEnds(s, r.x, r.y, r.side, got)) << r.name;
+    ASSERT_TRUE(HexSideEnds(l, r.x, r.y, r.side, got)) << r.name;
     EXPECT_EQ(got, r.ends) << r.name;
   }
-  const State s = BlankMapState(kUpDown);
   Segment unused;
-  for (int side : {0, 4, 7}) EXPECT_FALSE(HexSideEnds(s, 60, 100, side, unused)) << side;
+  for (int side : {0, 4, 7}) EXPECT_FALSE(HexSideEnds(BlankLayout(kUpDown), 60, 100, side, unused)) << side;
 }
 
 TEST(HexSideEnds, ZeroInsetGivesTheBrickPattern) {
-  State ud = BlankMapState(kUpDown);
+  HexLayout ud = BlankLayout(kUpDown);
   ud.aHex = 0;
   Segment two, three;
   ASSERT_TRUE(HexSideEnds(ud, 60, 100, 2, two));
@@ -146,7 +144,7 @@ TEST(HexSideEnds, ZeroInsetGivesTheBrickPattern) {
   EXPECT_EQ(two, (Segment{{110, 100}, {110, 125}}));
   EXPECT_EQ(three, (Segment{{110, 125}, {110, 150}}));
 
-  State ac = BlankMapState(kAcross);
+  HexLayout ac = BlankLayout(kAcross);
   ac.aHex = 0;
   ASSERT_TRUE(HexSideEnds(ac, 60, 100, 2, two));
   ASSERT_TRUE(HexSideEnds(ac, 60, 100, 3, three));
@@ -158,14 +156,14 @@ TEST(HexSideEnds, ZeroInsetGivesTheBrickPattern) {
 // corner is shared by exactly three sides.
 TEST(HexSideEnds, OutlinesOfNeighboursJoin) {
   for (int grain : {kUpDown, kAcross}) {
-    const State s = BlankMapState(grain);
+    const HexLayout l = BlankLayout(grain);
     std::map<std::pair<int, int>, int> degree;
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
-        const Point p = CellToScreen(s, column, row, 0, 0);
+        const Point p = CellToScreen(l, column, row);
         for (int side = 1; side <= 3; ++side) {
           Segment seg;
-          ASSERT_TRUE(HexSideEnds(s, p.x, p.y, side, seg));
+          ASSERT_TRUE(HexSideEnds(l, p.x, p.y, side, seg));
           ++degree[{seg.a.x, seg.a.y}];
           ++degree[{seg.b.x, seg.b.y}];
         }
@@ -196,26 +194,26 @@ TEST(NeighbourPoint, ReachesTheRoadEndsOfTheWorkedCell) {
       {"ac upper right", kAcross, 2, {110, 125}}, {"ac upper left", kAcross, 3, {60, 125}},
   };
   for (const auto& r : rows) {
-    const State s = BlankMapState(r.grain);
-    const Point centre = CellCentre(s, 60, 150);
+    const HexLayout l = BlankLayout(r.grain);
+    const Point centre = CellCentre(l, 60, 150);
     EXPECT_EQ(centre, (Point{85, 175})) << r.name;
-    EXPECT_EQ(NeighbourPoint(s, centre.x, centre.y, r.side), r.end) << r.name;
+    EXPECT_EQ(NeighbourPoint(l, centre.x, centre.y, r.side), r.end) << r.name;
   }
 }
 
 // Across side 1..3 the neighbour's centre is one pitch away, in both grains.
 TEST(NeighbourPoint, LandsOnTheNeighbourCentre) {
   for (int grain : {kUpDown, kAcross}) {
-    const State s = BlankMapState(grain);
+    const HexLayout l = BlankLayout(grain);
     for (int row = 1; row < 5; ++row) {
       for (int column = 1; column < 5; ++column) {
-        const Point p = CellToScreen(s, column, row, 0, 0);
-        const Point c = CellCentre(s, p.x, p.y);
+        const Point p = CellToScreen(l, column, row);
+        const Point c = CellCentre(l, p.x, p.y);
         for (int side = 1; side <= 3; ++side) {
-          const Point n = NeighbourPoint(s, c.x, c.y, side);
-          const Cell there = PixelToCell(s, n.x, n.y, 0, 0);
-          const Point q = CellToScreen(s, there.column, there.row, 0, 0);
-          EXPECT_EQ(CellCentre(s, q.x, q.y), n)
+          const Point n = NeighbourPoint(l, c.x, c.y, side);
+          const Cell there = PixelToCell(l, n.x, n.y);
+          const Point q = CellToScreen(l, there.column, there.row);
+          EXPECT_EQ(CellCentre(l, q.x, q.y), n)
               << GrainName(grain) << " cell " << column << "," << row << " side " << side;
         }
       }

@@ -37,8 +37,8 @@ TEST(HexNumberText, LabelsCellsUnderTheParameters) {
       {"even offset", kAcross, Params{0, 0, 100, 7, 0, 1}, 3, 2, "0210"},
   };
   for (const auto& r : rows) {
-    const State s = BlankMapState(r.grain);
-    EXPECT_EQ(HexNumberText(s, r.column, r.row, r.params), r.label) << r.name;
+    const HexLayout l = BlankLayout(r.grain);
+    EXPECT_EQ(HexNumberText(l, r.column, r.row, r.params), r.label) << r.name;
   }
 }
 
@@ -49,20 +49,20 @@ TEST(HexNumberText, KeepsTheLastFourCharacters) {
   };
   const Row rows[] = {{-5, "00-5"},  {-123, "-123"}, {2345, "2345"}, {12345, "2345"},
                       {-1000, "1000"}, {-12345, "2345"}, {7, "0007"}};
-  const State s = BlankMapState(kUpDown);
+  const HexLayout l = BlankLayout(kUpDown);
   for (const auto& r : rows) {
-    EXPECT_EQ(HexNumberText(s, 0, 0, Params{0, r.n, 0, 0, 0, 0}), r.label) << r.n;
+    EXPECT_EQ(HexNumberText(l, 0, 0, Params{0, r.n, 0, 0, 0, 0}), r.label) << r.n;
   }
 }
 
 TEST(HexNumberText, WrapsAt16Bits) {
-  const State s = BlankMapState(kUpDown);
+  const HexLayout l = BlankLayout(kUpDown);
   // 400 x 100 = 40000 leaves the word -25536.
-  EXPECT_EQ(HexNumberText(s, 0, 400, Params{0, 0, 100, 0, 0, 1}), "5536");
+  EXPECT_EQ(HexNumberText(l, 0, 400, Params{0, 0, 100, 0, 0, 1}), "5536");
   // 32767 + 1 = -32768.
-  EXPECT_EQ(HexNumberText(s, 1, 0, Params{0, 32767, 0, 0, 0, 1}), "2768");
+  EXPECT_EQ(HexNumberText(l, 1, 0, Params{0, 32767, 0, 0, 0, 1}), "2768");
   // Products of extreme parameters wrap too instead of overflowing.
-  EXPECT_EQ(HexNumberText(s, 32767, 32767, Params{0, -32768, -32768, 0, -32768, -32768}),
+  EXPECT_EQ(HexNumberText(l, 32767, 32767, Params{0, -32768, -32768, 0, -32768, -32768}),
             "0000");
 }
 

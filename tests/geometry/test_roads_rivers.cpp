@@ -14,10 +14,8 @@ int SideOfBit(int bit) {
   return side;
 }
 
-SidePick PickAt(State& s, int column, int row, int x, int y) {
-  s.PointerX = x;
-  s.PointerY = y;
-  return PickHexSide(s, column, row, 0, 0);
+SidePick PickAt(const HexLayout& l, int column, int row, int x, int y) {
+  return PickHexSide(l, column, row, {x, y});
 }
 
 struct PickRow {
@@ -51,8 +49,7 @@ TEST(PickHexSide, PicksTheSideNearThePointer) {
       {"ac corner goes to the top strip", kAcross, 1, 1, 61, 151, 4, 1, 0, 32},
   };
   for (const auto& r : rows) {
-    State s = BlankMapState(r.grain);
-    const SidePick pick = PickAt(s, r.column, r.row, r.x, r.y);
+    const SidePick pick = PickAt(BlankLayout(r.grain), r.column, r.row, r.x, r.y);
     EXPECT_EQ(pick.bit, r.bit) << r.name;
     EXPECT_EQ(pick.neighbourBit, r.neighbourBit) << r.name;
     EXPECT_EQ(pick.neighbourColumn, r.neighbourColumn) << r.name;
@@ -73,39 +70,38 @@ TEST(PickHexSide, FindsNoSideInTheMiddleOrTheDeadBand) {
       {"ac just past the left strip", kAcross, 64, 175},
   };
   for (const auto& r : rows) {
-    State s = BlankMapState(r.grain);
-    EXPECT_EQ(PickAt(s, 1, 1, r.x, r.y).bit, 0) << r.name;
+    EXPECT_EQ(PickAt(BlankLayout(r.grain), 1, 1, r.x, r.y).bit, 0) << r.name;
   }
   // The band runs dy 21..29: dy 20 is the upper side, dy 30 the lower one.
-  State s = BlankMapState(kUpDown);
-  EXPECT_EQ(PickAt(s, 1, 1, 108, 171).bit, 0);
-  EXPECT_EQ(PickAt(s, 1, 1, 108, 170).bit, 2);
-  EXPECT_EQ(PickAt(s, 1, 1, 108, 180).bit, 4);
+  const HexLayout ud = BlankLayout(kUpDown);
+  EXPECT_EQ(PickAt(ud, 1, 1, 108, 171).bit, 0);
+  EXPECT_EQ(PickAt(ud, 1, 1, 108, 170).bit, 2);
+  EXPECT_EQ(PickAt(ud, 1, 1, 108, 180).bit, 4);
 }
 
 // Whatever side is picked, the cell across it is the geometric neighbour and
 // the two bits name opposite sides.
 TEST(PickHexSide, NeighbourLiesAcrossThePickedSide) {
   for (int grain : {kUpDown, kAcross}) {
-    State s = BlankMapState(grain);
+    const HexLayout l = BlankLayout(grain);
     for (int column = 2; column <= 3; ++column) {
       for (int row = 2; row <= 3; ++row) {
-        const Point corner = CellToScreen(s, column, row, 0, 0);
-        const Point centre = CellCentre(s, corner.x, corner.y);
+        const Point corner = CellToScreen(l, column, row);
+        const Point centre = CellCentre(l, corner.x, corner.y);
         for (int dy = 0; dy < 50; dy += 2) {
           for (int dx = 0; dx < 50; dx += 2) {
-            const SidePick pick = PickAt(s, column, row, corner.x + dx, corner.y + dy);
+            const SidePick pick = PickAt(l, column, row, corner.x + dx, corner.y + dy);
             if (pick.bit == 0) continue;
             const bool low = pick.bit <= 4;
             EXPECT_EQ(pick.neighbourBit, low ? pick.bit * 8 : pick.bit / 8);
-            const Point n = CellToScreen(s, pick.neighbourColumn, pick.neighbourRow, 0, 0);
-            const Point nc = CellCentre(s, n.x, n.y);
+            const Point n = CellToScreen(l, pick.neighbourColumn, pick.neighbourRow);
+            const Point nc = CellCentre(l, n.x, n.y);
             // Sides 1..3 point from this centre to the neighbour's, 4..6 back.
             if (low)
-              EXPECT_EQ(NeighbourPoint(s, centre.x, centre.y, SideOfBit(pick.bit)), nc)
+              EXPECT_EQ(NeighbourPoint(l, centre.x, centre.y, SideOfBit(pick.bit)), nc)
                   << GrainName(grain) << " bit " << pick.bit;
             else
-              EXPECT_EQ(NeighbourPoint(s, nc.x, nc.y, SideOfBit(pick.neighbourBit)), centre)
+              EXPECT_EQ(NeighbourPoint(l, nc.x, nc.y, SideOfBit(pick.neighbourBit)), centre)
                   << GrainName(grain) << " bit " << pick.bit;
           }
         }
@@ -160,11 +156,11 @@ TEST(EditRiverSide, IgnoresClicksWhoseCellOrNeighbourIsOffTheMap) {
     s.EditMode = 4;
     s.LeftButton = 1;
     // The top strip of row 0 and the left strip of column 0 face no cell.
-    const Point top = CellToScreen(s, 1, 0, 0, 0);
+    const Point top = CellToScreen(LayoutOf(s, 0, 0), 1, 0);
     s.PointerX = top.x + 20;
     s.PointerY = top.y + 1;
     EditRiverSide(s, 0, 0, 1, 0);
-    const Point left = CellToScreen(s, 0, 1, 0, 0);
+    const Point left = CellToScreen(LayoutOf(s, 0, 0), 0, 1);
     s.PointerX = left.x + 1;
     s.PointerY = left.y + 40;
     EditRiverSide(s, 0, 0, 0, 1);

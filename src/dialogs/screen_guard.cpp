@@ -1,0 +1,78 @@
+#include "dialogs/screen_guard.h"
+
+#include "base/screen.h"
+#include "dialogs/dos_helpers.h"
+#include "platform/kit.h"
+
+namespace {
+
+constexpr int32_t kScreenBytes = 480000;
+
+void FlipActivePage(State& s) {
+  s.ActivePage = 1 - s.ActivePage;
+  SetActivePage(s.ActivePage);
+}
+
+}  // namespace
+
+SavedScreen::SavedScreen(int block) : block_(block), own_(false) {
+  ClipTo(kWholeScreen);
+  MouseHide();
+  SaveWholeScreen(block_);
+}
+
+SavedScreen::SavedScreen(OwnBlock) : block_(0), own_(true) {
+  ClipTo(kWholeScreen);
+  block_ = XmsAlloc(kScreenBytes);
+  MouseHide();
+  SaveWholeScreen(block_);
+}
+
+SavedScreen::~SavedScreen() { Restore(); }
+
+void SavedScreen::Restore() {
+  if (restored_) return;
+  MouseHide();
+  RestoreWholeScreen(block_);
+  Release();
+  MouseShow();
+}
+
+void SavedScreen::RestoreOnBothPages(State& s, int entryPage) {
+  if (restored_) return;
+  for (int page : {1 - entryPage, entryPage}) {
+    s.ActivePage = page;
+    SetActivePage(page);
+    RestoreWholeScreen(block_);
+    ShowPage(page);
+  }
+  Release();
+  MouseShow();
+}
+
+void SavedScreen::Release() {
+  restored_ = true;
+  if (own_) XmsFree(block_);
+}
+
+ModalScreen::~ModalScreen() {
+  WaitButtonsUp();
+  DiscardKeys();
+}
+
+HiddenPage::HiddenPage(State& s) : s_(s) {
+  MouseHide();
+  FlipActivePage(s_);
+}
+
+HiddenPage::HiddenPage(State& s, int copyBlock) : s_(s) {
+  MouseHide();
+  SaveWholeScreen(copyBlock);
+  FlipActivePage(s_);
+  RestoreWholeScreen(copyBlock);
+}
+
+HiddenPage::~HiddenPage() {
+  ShowPage(s_.ActivePage);
+  MouseShow();
+}
