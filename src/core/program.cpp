@@ -6,8 +6,11 @@
 #include "core/menus.h"
 #include "base/state.h"
 #include "core/status_panel.h"
+#include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "files/save_set.h"
+#include "dialogs/button_box.h"
 #include "files/tile_sheet.h"
 #include "geometry/map_view.h"
 #include "platform/kit.h"
@@ -52,10 +55,14 @@ int RunProgram() {
   s.ScreenXms = XmsAlloc(480000);
   StartupPause();
   s.TileMax = kMaxTiles;
+  // Before any file is read: a save a crash interrupted is finished first.
+  std::vector<std::string> unfinished = FinishInterruptedSaves();
   s.TilesFileName = ReadDefaultsFile();
   SetStartupPalette();
+  if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
+  RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);
   ShowModeCaption(s);

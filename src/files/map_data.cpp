@@ -7,18 +7,15 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/notice_box.h"
-#include "files/file_io.h"
+#include "files/map_format.h"
+#include "files/map_lock.h"
+#include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
+#include "platform/safe_files.h"
 #include "tiles/saved_pictures.h"
 
 namespace {
-
-constexpr size_t kBlockHeader = 7;
-constexpr int kHeaderWords = 20;
-constexpr size_t kMaxFileBytes = 65537;   // the 16-bit length field's limit
-constexpr int64_t kMaxCells = 10915;
-constexpr int kMaxCellSize = 200;
 
 const char* const kTooLarge = "Map Data File too Large";
 const char* const kDamaged = "Map Data File damaged";
@@ -33,6 +30,14 @@ void NotSavedBox(const std::string& file, const std::string& why) {
   ButtonBox({"Map not saved", file + " was not written:", why, ""}, {"  OK  "});
 }
 
+void PartlySavedBox(const SaveOutcome& out) {
+  std::string replaced;
+  for (const std::string& file : out.replaced) replaced += (replaced.empty() ? "" : ", ") + file;
+  ButtonBox({"Map only partly saved: the old files could", "not all be put back. New: " + replaced,
+             out.file + ": " + out.why, ""},
+            {"  OK  "});
+}
+
 int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
   // A half word at the very end reads its missing byte as 0.
   unsigned lo = offset < bytes.size() ? bytes[offset] : 0;
@@ -40,32 +45,12 @@ int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
   return static_cast<int16_t>(lo | (hi << 8));
 }
 
-int OrDefault(int value, int fallback) { return value == 0 ? fallback : value; }
-
 }  // namespace
-
-MapHeader HeaderFromWords(const std::vector<int16_t>& w) {
-  MapHeader h;
-  h.cellsX = OrDefault(w[1], 20);
-  h.cellsY = OrDefault(w[2], 20);
-  h.cellW = OrDefault(w[3], 50);
-  h.cellH = OrDefault(w[4], 50);
-  for (size_t i = 1; i <= 5; ++i) h.coordParams[i] = w[4 + i];
-  if (h.coordParams[1] == 0) h.coordParams[1] = 100;
-  if (h.coordParams[5] == 0) h.coordParams[5] = 100;
-  h.showNumbers = w[10];
-  h.showDots = w[11];
-  h.showHexsides = w[12];
-  h.aHex = w[13];
-  h.tileCount = OrDefault(w[14], 9);
-  h.grain = w[15];
-  return h;
-}
 
 std::vector<uint8_t> EncodeMapData(State& s) {
   int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
   std::vector<int16_t>& w = s.MapDataBuffer;
-  w.assign(static_cast<size_t>(kHeaderWords + 1 + 3 * cells), 0);
+  w.assign(static_cast<size_t>(kMapHeaderWords + 1 + kMapWordsPerCell * cells), 0);
   w[1] = Wrap16(s.MapCellsX);
   w[2] = Wrap16(s.MapCellsY);
   w[3] = Wrap16(s.CellW);
@@ -77,7 +62,7 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   w[13] = Wrap16(s.aHex);
   w[14] = Wrap16(s.TileCount);
   w[15] = Wrap16(s.MapGrain);
-  size_t k = kHeaderWords + 1;
+  size_t k = kMapHeaderWords + 1;
   for (int y = 0; y < s.MapCellsY; ++y) {
     for (int x = 0; x < s.MapCellsX; ++x) {
       w[k++] = s.MapTerrain.At(x, y);
@@ -86,9 +71,9 @@ std::vector<uint8_t> EncodeMapData(State& s) {
     }
   }
 
-  int64_t length = 6 * cells + 40;
+  int64_t length = 2 * (kMapWordsPerCell * cells + kMapHeaderWords);
   std::vector<uint8_t> bytes;
-  bytes.reserve(kBlockHeader + static_cast<size_t>(length));
+  bytes.reserve(kMapBlockHeaderBytes + static_cast<size_t>(length));
   bytes.push_back(0xFD);
   bytes.insert(bytes.end(), 4, 0);   // where the image lay in memory: meaningless here
   bytes.push_back(static_cast<uint8_t>(length & 0xFF));
@@ -103,39 +88,37 @@ std::vector<uint8_t> EncodeMapData(State& s) {
 
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
   words.clear();
-  if (bytes.size() > kMaxFileBytes) return kTooLarge;
-  if (bytes.size() < kBlockHeader + 2 * kHeaderWords) return kDamaged;
+  if (bytes.size() > kMaxMapFileBytes) return kTooLarge;
+  if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
   size_t length = bytes[5] | (static_cast<size_t>(bytes[6]) << 8);
-  if (length != bytes.size() - kBlockHeader) return kDamaged;
+  if (length != bytes.size() - kMapBlockHeaderBytes) return kDamaged;
 
   size_t count = static_cast<size_t>(Nearest(static_cast<float>(length) / 2.0f));
   std::vector<int16_t> w(count + 1, 0);
-  for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kBlockHeader + 2 * (k - 1));
+  for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
-  MapHeader h = HeaderFromWords(w);
-  if (h.cellsX < 1 || h.cellsY < 1 || h.cellW < 1 || h.cellH < 1 || h.tileCount < 1) return kDamaged;
-  if (h.cellW > kMaxCellSize || h.cellH > kMaxCellSize || h.tileCount > kMaxTiles) return kDamaged;
-  int64_t cells = static_cast<int64_t>(h.cellsX) * h.cellsY;
-  if (cells > kMaxCells) return kTooLarge;
-  if (static_cast<int64_t>(count) < kHeaderWords + 3 * cells) return kDamaged;
+  int columns = HeaderWordOr(w[1], kDefaultMapCells), rows = HeaderWordOr(w[2], kDefaultMapCells);
+  int cellW = HeaderWordOr(w[3], kDefaultCellSize), cellH = HeaderWordOr(w[4], kDefaultCellSize);
+  int tiles = HeaderWordOr(w[14], kDefaultTileCount);
+  if (columns < 1 || rows < 1 || cellW < 1 || cellH < 1 || tiles < 1) return kDamaged;
+  if (cellW > kMaxCellSize || cellH > kMaxCellSize || tiles > kMaxTiles) return kDamaged;
+  int64_t cells = static_cast<int64_t>(columns) * rows;
+  if (cells > kMaxMapCells) return kTooLarge;
+  if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
   words = std::move(w);
   return "";
 }
 
 void SetBlankMap(State& s) {
-  s.MapCellsX = 32;
-  s.MapCellsY = 24;
+  ResizeMapLayers(s, 32, 24);
+  ClearMapLayers(s);
   s.CellW = 50;
   s.CellH = 50;
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
   s.TileCount = 2;
   // All zeros, unlike every cell, so the blank map counts as changed at quit.
-  s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + 21), 0);
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapTerrain.Fill(1);
+  s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
   s.CoordParams = {0, 0, 100, 0, 0, 1};
   s.aHex = 6;
   s.ShowNumbers = -1;
@@ -145,14 +128,20 @@ void SetBlankMap(State& s) {
 
 void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
+  TakeMapLock(name);
   if (!FileExists(file)) {
     BlankMapBox("Map Data File Not Found", file);
     SetBlankMap(s);
     return;
   }
   std::vector<uint8_t> bytes;
-  std::string error;
-  if (!ReadFileBytes(file, kMaxFileBytes, bytes, &error)) {
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileBytes, bytes, nullptr);
+  if (fault == ReadFault::kTooLarge) {
+    BlankMapBox(kTooLarge, file);
+    SetBlankMap(s);
+    return;
+  }
+  if (fault != ReadFault::kNone) {
     BlankMapBox("Map Data File could not be read", file);
     SetBlankMap(s);
     return;
@@ -165,24 +154,21 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
 
-  MapHeader h = HeaderFromWords(w);
-  s.MapCellsX = h.cellsX;
-  s.MapCellsY = h.cellsY;
-  s.CellW = h.cellW;
-  s.CellH = h.cellH;
-  s.CoordParams = h.coordParams;
-  s.ShowNumbers = h.showNumbers;
-  s.ShowDots = h.showDots;
-  s.ShowHexsides = h.showHexsides;
-  s.aHex = h.aHex;
-  s.TileCount = h.tileCount;
-  s.MapGrain = h.grain;
+  ResizeMapLayers(s, HeaderWordOr(w[1], kDefaultMapCells), HeaderWordOr(w[2], kDefaultMapCells));
+  s.CellW = HeaderWordOr(w[3], kDefaultCellSize);
+  s.CellH = HeaderWordOr(w[4], kDefaultCellSize);
+  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
+  s.CoordParams[1] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[1], kDefaultNumberStep));
+  s.CoordParams[5] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[5], kDefaultNumberStep));
+  s.ShowNumbers = w[10];
+  s.ShowDots = w[11];
+  s.ShowHexsides = w[12];
+  s.aHex = w[13];
+  s.TileCount = HeaderWordOr(w[14], kDefaultTileCount);
+  s.MapGrain = w[15];
   ComputeViewLimits(s, true);
 
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
-  size_t k = kHeaderWords + 1;
+  size_t k = kMapHeaderWords + 1;
   for (int y = 0; y < s.MapCellsY; ++y) {
     for (int x = 0; x < s.MapCellsX; ++x) {
       s.MapTerrain.At(x, y) = w[k++];
@@ -201,29 +187,24 @@ bool SaveMapData(State& s, const std::string& name) {
     NotSavedBox(bin, "the map name is empty");
     return false;
   }
-  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxCells) {
-    NotSavedBox(bin, "a map file holds at most 10915 cells");
+  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells) {
+    NotSavedBox(bin, "a map file holds at most " + std::to_string(kMaxMapCells) + " cells");
     return false;
   }
+  if (!MaySaveOverOtherEditor(name)) return false;
 
   // The image stays the last saved one unless every file was written, so the
   // quit check still offers to save after a failure.
   std::vector<int16_t> previous = s.MapDataBuffer;
-  std::vector<uint8_t> bytes = EncodeMapData(s);
-  std::string error;
-  if (!WriteFileAtomically(bin, bytes, &error)) {
+  SaveSet set(MapFileName(name, ""));
+  set.Add(bin, EncodeMapData(s));
+  set.Add(pal, EncodePaletteText());
+  set.Add(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, s.TileCount));
+  SaveOutcome out = set.Commit();
+  if (!out.saved) {
     s.MapDataBuffer = std::move(previous);
-    NotSavedBox(bin, error);
-    return false;
-  }
-  if (!SavePaletteText(pal, &error)) {
-    s.MapDataBuffer = std::move(previous);
-    NotSavedBox(pal, error);
-    return false;
-  }
-  if (!SaveTileSheet(s, s.TileCount, &error)) {
-    s.MapDataBuffer = std::move(previous);
-    NotSavedBox(MapFileName(s.TilesFileName, ".bmp"), error);
+    if (out.replaced.empty()) NotSavedBox(out.file, out.why);
+    else PartlySavedBox(out);
     return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;

@@ -9,8 +9,8 @@
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
 #include "dialogs/screen_guard.h"
-#include "files/file_io.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -45,7 +45,9 @@ std::string ReadTextItem(const std::string& line) {
 std::string ReadDefaultsFile() {
   if (!FileExists(kDefaultsFile)) return kBuiltInName;
   std::vector<uint8_t> bytes;
-  if (!ReadFileBytes(kDefaultsFile, kDefaultsLimit, bytes, nullptr)) return kBuiltInName;
+  if (ReadFileCapped(kDefaultsFile, kDefaultsLimit, bytes, nullptr) != ReadFault::kNone) {
+    return kBuiltInName;
+  }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
   return SafeBaseName(name) ? name : kBuiltInName;
 }
@@ -70,8 +72,7 @@ void MakeDefaultDialog(State&, const std::string& name) {
   if (choice != 1) return;
   std::string line = name + "\r\n";
   std::string error;
-  if (!WriteFileAtomically(kDefaultsFile, std::vector<uint8_t>(line.begin(), line.end()),
-                           &error)) {
+  if (!WriteFileSafely(kDefaultsFile, std::vector<uint8_t>(line.begin(), line.end()), &error)) {
     ButtonBox({"Default not set", std::string(kDefaultsFile) + " was not written:", error, ""},
               {"  OK  "});
   }

@@ -9,6 +9,7 @@
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/saved_pictures.h"
+#include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -111,7 +112,7 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 }
 
-bool SaveTileSheet(State& s, int count, std::string* error) {
+std::vector<uint8_t> TileSheetBytes(State& s, int count) {
   ClipTo(kWholeScreen);
   SaveWholeScreen(s.ScreenXms);
   // The sheet is laid out unseen; the page is shown again as it was.
@@ -127,7 +128,11 @@ bool SaveTileSheet(State& s, int count, std::string* error) {
     if (TileForCell(s, k) == 0) continue;
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
-  bool written = ExportBmp(MapFileName(s.TilesFileName, ".bmp"), error);
+  std::vector<uint8_t> bytes = DrawingPageBmp();
   RestoreWholeScreen(s.ScreenXms);
-  return written;
+  return bytes;
+}
+
+bool SaveTileSheet(State& s, int count, std::string* error) {
+  return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
 }

@@ -1,10 +1,14 @@
 // The tile sheet (base name + ".bmp") and its palette file.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/state.h"
 
 void LoadTileSheet(State& s, const std::string& name);
-// Lays tiles 1..count out on the hidden page and writes it; false on a write error.
+// The sheet of tiles 1..count as a BMP file's bytes, laid out on the hidden page.
+std::vector<uint8_t> TileSheetBytes(State& s, int count);
+// Writes that sheet as TilesFileName + ".bmp"; false on a write error.
 bool SaveTileSheet(State& s, int count, std::string* error);

@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "base/numbers.h"
+#include "files/map_data.h"
+#include "files/map_format.h"
 #include "tiles/saved_pictures.h"
 
 namespace {
 
-constexpr size_t kFirstCellWord = 21;
+constexpr size_t kFirstCellWord = kMapHeaderWords + 1;
 
 // Header words 1..15 of the map as it stands, and what loading puts in place
 // of a stored 0 (0: kept as it is).
 constexpr int kHeaderFields = 15;
-constexpr int16_t kZeroBecomes[kHeaderFields + 1] = {0, 20, 20, 50, 50, 100, 0, 0, 0, 100, 0, 0, 0, 0, 9, 0};
+constexpr int16_t kZeroBecomes[kHeaderFields + 1] = {
+    0, kDefaultMapCells, kDefaultMapCells, kDefaultCellSize, kDefaultCellSize, kDefaultNumberStep, 0, 0, 0,
+    kDefaultNumberStep, 0, 0, 0, 0, kDefaultTileCount, 0};
 
 std::array<int16_t, kHeaderFields + 1> HeaderNow(const State& s) {
   return {0, Wrap16(s.MapCellsX), Wrap16(s.MapCellsY), Wrap16(s.CellW), Wrap16(s.CellH),
@@ -52,7 +56,7 @@ bool MapImageUnsaved(const State& s) {
   const std::vector<int16_t>& w = s.MapDataBuffer;
   int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
   // A short image (a blank map's, or one from before a resize) cannot match.
-  if (cells < 0 || static_cast<int64_t>(w.size()) < static_cast<int64_t>(kFirstCellWord) + 3 * cells)
+  if (cells < 0 || static_cast<int64_t>(w.size()) < static_cast<int64_t>(kFirstCellWord) + kMapWordsPerCell * cells)
     return true;
   return !SameHeader(s, w) || !SameCells(s, w);
 }
@@ -60,3 +64,8 @@ bool MapImageUnsaved(const State& s) {
 }  // namespace
 
 bool AnythingUnsaved(const State& s) { return MapImageUnsaved(s) || PicturesUnsaved(s); }
+
+void MarkAsSaved(State& s) {
+  EncodeMapData(s);
+  RememberSavedPictures(s);
+}

@@ -9,3 +9,7 @@
 // count, grain), the tile pictures and the palette, overlay colours included.
 // A blank map that was never saved counts as unsaved.
 bool AnythingUnsaved(const State& s);
+
+// Takes the map as it stands as the saved one (what a save that wrote every
+// file leaves behind).
+void MarkAsSaved(State& s);

@@ -5,7 +5,7 @@
 
 #include "platform/key_codes.h"
 #include "platform/kit.h"
-#include "platform/kit_files.h"
+#include "platform/safe_files.h"
 
 // No exit handlers run: the program is stopped mid-run, and nothing it holds
 // is meant to be cleaned up or saved. Sanitizers still report errors as they
@@ -71,6 +71,21 @@ void HeadlessBackend::Ctrl(bool down) {
   Queue(step);
 }
 
+void HeadlessBackend::Shift(bool down) {
+  ReplayStep step;
+  step.kind = StepKind::kShift;
+  step.down = down;
+  Queue(step);
+}
+
+void HeadlessBackend::Wheel(int right, int down) {
+  ReplayStep step;
+  step.kind = StepKind::kWheel;
+  step.x = right;
+  step.y = down;
+  Queue(step);
+}
+
 void HeadlessBackend::Wait(int64_t ms) {
   ReplayStep step;
   step.kind = StepKind::kWait;
@@ -124,6 +139,7 @@ void HeadlessBackend::Pump(KitInput& input, bool) {
   input.rawY = y_;
   input.buttons = buttons_;
   input.ctrl = ctrl_;
+  input.shift = shift_ ? 2 : 0;   // the left Shift key
 }
 
 void HeadlessBackend::Apply(const ReplayStep& step, KitInput& input) {
@@ -144,6 +160,13 @@ void HeadlessBackend::Apply(const ReplayStep& step, KitInput& input) {
     case StepKind::kCtrl:
       ctrl_ = step.down;
       break;
+    case StepKind::kShift:
+      shift_ = step.down;
+      break;
+    case StepKind::kWheel:
+      input.wheelRight += step.x;
+      input.wheelDown += step.y;
+      break;
     case StepKind::kWait:
       readyAtMs_ = nowMs_ + step.ms;
       break;
@@ -159,7 +182,7 @@ void HeadlessBackend::WriteShot(const std::string& file) {
   uint8_t palette[256][3];
   KitPalette(palette);
   std::string error;
-  if (!WriteFileAtomic(file, EncodeBmp(PagePixels(ShownPage()), palette), &error)) {
+  if (!WriteFileSafely(file, EncodeBmp(PagePixels(ShownPage()), palette), &error)) {
     KitFatal("cannot write the shot " + file + ": " + error);
   }
 }
@@ -171,4 +194,6 @@ void HeadlessBackend::WarpPointer(int x, int y) {
 
 double HeadlessBackend::Now() { return static_cast<double>(nowMs_) / 1000.0; }
 
-void HeadlessBackend::Beep() {}
+void HeadlessBackend::Beep() { ++beeps_; }
+
+void HeadlessBackend::SetTitle(const std::string& title) { title_ = title; }

@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
   void Key(int code);
   void Type(const std::string& text);         // one step per character
   void Ctrl(bool down);
+  void Shift(bool down);
+  void Wheel(int right, int down);
   void Wait(int64_t ms);
   void Shot(const std::string& file);
   void End();
@@ -47,6 +49,8 @@ class HeadlessBackend : public Backend {
   size_t StepsLeft() const { return steps_.size(); }
   bool Exhausted() const { return exhausted_; }
   int PresentCount() const { return presents_; }
+  int BeepCount() const { return beeps_; }
+  const std::string& Title() const { return title_; }
 
   bool Open(std::string& error) override;
   void Close() override;
@@ -56,6 +60,7 @@ class HeadlessBackend : public Backend {
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;
+  void SetTitle(const std::string& title) override;
 
  private:
   void Apply(const ReplayStep& step, KitInput& input);
@@ -69,8 +74,10 @@ class HeadlessBackend : public Backend {
   int64_t pollsSinceStep_ = 0;
   int64_t readyAtMs_ = 0;
   int x_ = 0, y_ = 0, buttons_ = 0;
-  bool ctrl_ = false;
+  bool ctrl_ = false, shift_ = false;
   int presents_ = 0;
+  int beeps_ = 0;
+  std::string title_;
 };
 
 // The default exhausted handler: flushes the standard streams and ends the

@@ -37,6 +37,14 @@ int ButtonBit(uint8_t sdlButton) {
   return 0;
 }
 
+// Ctrl with a letter gives its control code 1..26, as a PC keyboard does
+// (Ctrl+Z is 26); AltGr, which arrives as Ctrl+Alt, is left to the text.
+int ControlCode(SDL_Keycode key, uint16_t mod) {
+  if (!(mod & KMOD_CTRL) || (mod & KMOD_ALT)) return -1;
+  if (key < SDLK_a || key > SDLK_z) return -1;
+  return static_cast<int>(key - SDLK_a) + 1;
+}
+
 // The program's code for a key that sends no text; -1 for others.
 int ExtendedKeyCode(SDL_Keycode key, uint16_t mod) {
   switch (key) {
@@ -109,7 +117,7 @@ bool SdlBackend::Open(std::string& error) {
     SDL_Quit();
     return false;
   }
-  window_ = SDL_CreateWindow("Orbelin Atlas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenW, kScreenH, SDL_WINDOW_RESIZABLE);
   if (!window_ || !CreateRenderer(error) || !CreatePointer(error)) {
     if (error.empty()) error = SDL_GetError();
@@ -272,7 +280,9 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
     while (SDL_PollEvent(&event)) Take(event);
   }
   ApplyPending(input);
-  input.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
+  const SDL_Keymod mod = SDL_GetModState();
+  input.ctrl = (mod & KMOD_CTRL) != 0;
+  input.shift = ((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0);
   if (framePending_) {
     const double since =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDisplay_).count();
@@ -293,6 +303,12 @@ void SdlBackend::Take(const SDL_Event& event) {
             {PendingInput::kButton, bit, event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0});
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive; the program counts down.
+      const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      pending_.push_back({PendingInput::kWheel, flip * event.wheel.x, -flip * event.wheel.y});
+      break;
+    }
     case SDL_TEXTINPUT: {
       std::vector<int> codes;
       if (TextToKeyCodes(event.text.text, codes)) {
@@ -329,7 +345,8 @@ void SdlBackend::TakeKey(const SDL_Event& event) {
     if (!event.key.repeat) ToggleFullScreen();
     return;
   }
-  const int code = ExtendedKeyCode(key, event.key.keysym.mod);
+  int code = ExtendedKeyCode(key, event.key.keysym.mod);
+  if (code < 0) code = ControlCode(key, event.key.keysym.mod);
   if (code >= 0) pending_.push_back({PendingInput::kKey, code, 0});
 }
 
@@ -357,6 +374,9 @@ void SdlBackend::ApplyPending(KitInput& input) {
       if (x != input.rawX || y != input.rawY) pumpsSinceMove_ = 0;
       input.rawX = x;
       input.rawY = y;
+    } else if (next.kind == PendingInput::kWheel) {
+      input.wheelRight += next.a;
+      input.wheelDown += next.b;
     } else {
       input.keys.push_back(next.a);
     }
@@ -380,6 +400,11 @@ void SdlBackend::WarpPointer(int x, int y) {
 
 double SdlBackend::Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlBackend::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 bool SdlBackend::OpenAudio() {

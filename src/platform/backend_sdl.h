@@ -31,12 +31,13 @@ class SdlBackend : public Backend {
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;
+  void SetTitle(const std::string& title) override;
 
  private:
   // Input taken from SDL, applied to the program's input in order.
   struct PendingInput {
-    enum Kind { kMotion, kButton, kKey } kind;
-    int a, b;  // motion: x, y; button: bit, down; key: code
+    enum Kind { kMotion, kButton, kKey, kWheel } kind;
+    int a, b;  // motion: x, y; button: bit, down; key: code; wheel: right, down
   };
 
   void Take(const SDL_Event& event);
@@ -69,4 +70,5 @@ class SdlBackend : public Backend {
   bool audioTried_ = false;
   uint32_t audioDevice_ = 0;
   std::chrono::steady_clock::time_point start_;
+  std::string title_ = "Orbelin Atlas";
 };

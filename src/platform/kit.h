@@ -20,6 +20,7 @@
 // scripted one. KitStart must be called before anything else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -76,10 +77,18 @@ int XmsBlocksInUse();
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
 // Draws a saved rectangle with its top-left corner at (x, y), clipped.
 void RestoreRectFromXms(int x, int y, int handle);
-// The pixels of the rectangle last saved into the block, row by row, with its
-// size in w and h; valid until the next extended-memory call. nullptr (and
-// 0 x 0) for no block or a block holding no rectangle.
-const uint8_t* XmsRectPixels(int handle, int& w, int& h);
+// A block's saved rectangle held outside extended memory, with the block's
+// size: all it takes to put the block back as it was.
+struct XmsPicture {
+  int32_t blockBytes = 0;
+  bool hasRect = false;
+  int w = 0, h = 0, offsetX = 0, offsetY = 0;
+  std::vector<uint8_t> pixels;         // w * h, row by row
+  bool operator==(const XmsPicture&) const = default;
+};
+XmsPicture CopyXmsPicture(int handle);
+// Puts a copied picture into a block at least picture.blockBytes large.
+void PutXmsPicture(int handle, const XmsPicture& picture);
 
 // --- palette ---------------------------------------------------------------
 void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each
@@ -89,16 +98,24 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
+// The text SavePaletteText writes, for the current palette.
+std::vector<uint8_t> EncodePaletteText();
+// A palette file is 256 short lines; larger files are refused unread.
+constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
 
 // --- pictures --------------------------------------------------------------
-// Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes),
-// through a temporary file renamed over the old one.
+// Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes)
+// with the one safe writer (platform/safe_files.h).
 bool ExportBmp(const std::string& file, std::string* error = nullptr);
+// The bytes ExportBmp writes for the drawing page and the current palette.
+std::vector<uint8_t> DrawingPageBmp();
 // The bytes ExportBmp writes, for a given page and palette (6-bit values).
 std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]);
 // Draws a BMP at (x, y) on the drawing page and loads its colour table into the
 // palette. On an unreadable picture returns false with the message
-// ("Unknown type.", "Bit type not supported", or a short description).
+// ("Unknown type.", "Bit type not supported", or a short description). A file
+// larger than kMaxPictureBytes is refused without being read.
+constexpr size_t kMaxPictureBytes = 14 + 124 + 256 * 4 + 800 * 600 * 4;  // 32 bits a pixel
 bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
 // The same for a picture already in memory; safe for any bytes.
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,
@@ -117,14 +134,23 @@ void MouseHide();
 bool MouseShown();
 void MouseSetPos(int x, int y);
 void MouseLimit(int x1, int y1, int x2, int y2);
+// Wheel notches turned since the last call, then forgotten: down positive
+// (towards the user), right positive (a tilting wheel or a touch pad).
+void MouseWheel(int& right, int& down);
 
 // --- keyboard, clock, sound ------------------------------------------------
 // -1 when no key waits; else the character code, or 1000 + scan code.
 int ReadKey();
 bool KeyWaiting();
-int KeyShiftState();                   // bit 2 (value 4) while Ctrl is held
+// Bit 0 (1) right Shift, bit 1 (2) left Shift, bit 2 (4) Ctrl, while held.
+int KeyShiftState();
 double ClockSeconds();                 // monotonic seconds (program time)
 void Beep();
+
+// --- window ----------------------------------------------------------------
+// The window's title; set before the screen opens, it is used when it opens.
+void SetWindowTitle(const std::string& title);
+std::string WindowTitle();
 
 // --- pages for tests and the replay runner ---------------------------------
 const uint8_t* PagePixels(int page);   // 800 * 600 bytes

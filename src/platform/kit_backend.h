@@ -28,4 +28,5 @@ class Backend {
   virtual void WarpPointer(int x, int y) = 0;
   virtual double Now() = 0;            // monotonic seconds
   virtual void Beep() = 0;
+  virtual void SetTitle(const std::string&) {}
 };

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/kit_files.h"
+#include "platform/safe_files.h"
 #include "platform/kit_pixels.h"
 
 namespace {
@@ -147,9 +147,13 @@ std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256]
   return b;
 }
 
-bool ExportBmp(const std::string& file, std::string* error) {
+std::vector<uint8_t> DrawingPageBmp() {
   Kit& k = TheKit();
-  return WriteFileAtomic(file, EncodeBmp(k.pages[k.drawPage].data(), k.palette), error);
+  return EncodeBmp(k.pages[k.drawPage].data(), k.palette);
+}
+
+bool ExportBmp(const std::string& file, std::string* error) {
+  return WriteFileSafely(file, DrawingPageBmp(), error);
 }
 
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::string* error) {
@@ -180,6 +184,6 @@ bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::stri
 
 bool ImportImage(const std::string& file, int x, int y, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes, error)) return false;
+  if (ReadFileCapped(file, kMaxPictureBytes, bytes, error) != ReadFault::kNone) return false;
   return ImportImageBytes(bytes, x, y, error);
 }

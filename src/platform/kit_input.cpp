@@ -89,6 +89,15 @@ void MouseLimit(int x1, int y1, int x2, int y2) {
   PlacePointer(k, k.mouseX, k.mouseY);
 }
 
+// What the last input call brought, as MouseX and MouseY.
+void MouseWheel(int& right, int& down) {
+  Kit& k = TheKit();
+  right = k.input.wheelRight;
+  down = k.input.wheelDown;
+  k.input.wheelRight = 0;
+  k.input.wheelDown = 0;
+}
+
 int ReadKey() {
   Kit& k = TheKit();
   Pump(k, k.input.keys.empty());
@@ -107,7 +116,7 @@ bool KeyWaiting() {
 int KeyShiftState() {
   Kit& k = TheKit();
   Pump(k, true);
-  return k.input.ctrl ? 4 : 0;
+  return (k.input.ctrl ? 4 : 0) | (k.input.shift & 3);
 }
 
 double ClockSeconds() {
@@ -117,3 +126,12 @@ double ClockSeconds() {
 }
 
 void Beep() { TheKit().backend->Beep(); }
+
+void SetWindowTitle(const std::string& title) {
+  Kit& k = TheKit();
+  if (title == k.title) return;
+  k.title = title;
+  k.backend->SetTitle(title);
+}
+
+std::string WindowTitle() { return TheKit().title; }

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
+#include "platform/file_lock.h"
 #include "platform/kit.h"
 
 struct XmsBlock {
@@ -20,6 +22,8 @@ struct KitInput {
   int rawX = 0, rawY = 0;         // pointer in screen pixels
   int buttons = 0;                // bit 1 left, bit 2 right
   bool ctrl = false;
+  int shift = 0;                  // bit 0 right Shift, bit 1 left Shift
+  int wheelRight = 0, wheelDown = 0;  // notches not yet read
   std::deque<int> keys;           // program key codes, oldest first
 };
 
@@ -47,6 +51,9 @@ struct Kit {
   int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
 
   bool shownDirty = true;         // shown page or palette changed since last present
+  std::string title;
+
+  FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started

@@ -1,8 +1,8 @@
 // The colour registers and the palette text files.
 #include <array>
 
-#include "platform/kit_files.h"
 #include "platform/kit_internal.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -73,19 +73,25 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue) {
   blue = entry[2];
 }
 
-bool SavePaletteText(const std::string& file, std::string* error) {
+std::vector<uint8_t> EncodePaletteText() {
   std::string text;
   for (int i = 0; i < 256; ++i) {
     int r, g, b;
     GetPaletteEntry(i, r, g, b);
     text += Field(r) + " " + Field(g) + " " + Field(b) + "\r\n";
   }
-  return WriteFileAtomic(file, std::vector<uint8_t>(text.begin(), text.end()), error);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+bool SavePaletteText(const std::string& file, std::string* error) {
+  return WriteFileSafely(file, EncodePaletteText(), error);
 }
 
 bool LoadPaletteText(const std::string& file, std::string* error) {
   std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(file, bytes, error)) return false;
+  if (ReadFileCapped(file, kMaxPaletteTextBytes, bytes, error) != ReadFault::kNone) {
+    return false;
+  }
   // Everything is read first, so a bad file leaves the palette as it was.
   std::array<std::array<int, 3>, 256> entries{};
   size_t at = 0;

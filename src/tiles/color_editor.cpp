@@ -1,8 +1,8 @@
 // The overlay colour editor, and the palette reader it shares with the tile editor.
 #include "tiles/color_editor.h"
 
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "base/names.h"
 #include "base/numbers.h"
@@ -13,6 +13,7 @@
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
 #include "tiles/saved_pictures.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -96,12 +97,16 @@ void CancelChanges(bool scratchWritten, const int16_t entry[256][3]) {
 }  // namespace
 
 bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
+  std::vector<uint8_t> bytes;
+  if (ReadFileCapped(file, kMaxPaletteTextBytes, bytes, nullptr) != ReadFault::kNone) return false;
+  std::string text(bytes.begin(), bytes.end());
   int16_t read[256][3];
-  std::string line;
+  size_t at = 0;
   for (int i = 0; i < 256; ++i) {
-    if (!std::getline(in, line)) return false;
+    if (at >= text.size()) return false;
+    size_t end = text.find('\n', at);
+    std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    at = end == std::string::npos ? text.size() : end + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ReadPaletteLine(line, read[i]);
   }

@@ -6,18 +6,20 @@
 
 namespace {
 
+// Tile k's picture; none for a tile without a block.
 SavedPictures::Tile TileNow(const State& s, int k) {
   SavedPictures::Tile t;
-  const uint8_t* pixels = XmsRectPixels(s.TileXms[static_cast<size_t>(k)], t.w, t.h);
-  if (pixels) t.pixels.assign(pixels, pixels + static_cast<size_t>(t.w) * t.h);
+  const int handle = s.TileXms[static_cast<size_t>(k)];
+  if (handle <= 0) return t;
+  XmsPicture picture = CopyXmsPicture(handle);
+  t.w = picture.w;
+  t.h = picture.h;
+  t.pixels = std::move(picture.pixels);
   return t;
 }
 
-bool SameTile(const State& s, int k, const SavedPictures::Tile& saved) {
-  int w = 0, h = 0;
-  const uint8_t* pixels = XmsRectPixels(s.TileXms[static_cast<size_t>(k)], w, h);
-  if (w != saved.w || h != saved.h) return false;
-  return saved.pixels.empty() || std::memcmp(pixels, saved.pixels.data(), saved.pixels.size()) == 0;
+bool SameTile(const SavedPictures::Tile& a, const SavedPictures::Tile& b) {
+  return a.w == b.w && a.h == b.h && a.pixels == b.pixels;
 }
 
 int StoredTiles(const State& s) { return s.TileCount < kMaxTiles ? s.TileCount : kMaxTiles; }
@@ -34,9 +36,9 @@ void RememberSavedPalette(State& s) { KitPalette(s.Saved.palette); }
 
 bool PicturesUnsaved(const State& s) {
   int count = StoredTiles(s);
-  if (static_cast<size_t>(count) != s.Saved.tiles.size()) return true;
+  if (count < 0 || static_cast<size_t>(count) != s.Saved.tiles.size()) return true;
   for (int k = 1; k <= count; ++k)
-    if (!SameTile(s, k, s.Saved.tiles[static_cast<size_t>(k - 1)])) return true;
+    if (!SameTile(TileNow(s, k), s.Saved.tiles[static_cast<size_t>(k - 1)])) return true;
   uint8_t now[256][3];
   KitPalette(now);
   return std::memcmp(now, s.Saved.palette, sizeof now) != 0;

@@ -10,7 +10,7 @@
 #include "core/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
-#include "tiles/saved_pictures.h"
+#include "files/unsaved.h"
 
 using namespace keycode;
 namespace fs = std::filesystem;
@@ -170,10 +170,7 @@ class UnsavedChangesTest : public DispatchTest {
     ASSERT_EQ(chdir(dir.c_str()), 0);
   }
   // The map as it stands counts as the one last saved.
-  void MarkSaved() {
-    EncodeMapData(s);
-    RememberSavedPictures(s);
-  }
+  void MarkSaved() { MarkAsSaved(s); }
   void TearDown() override {
     ASSERT_EQ(chdir(home.c_str()), 0);
     fs::remove_all(dir);

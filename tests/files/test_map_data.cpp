@@ -278,7 +278,7 @@ TEST_F(FilesTest, FailedSaveSaysWhichFileAndKeepsTheOldImage) {
   SetBlankMap(s);
   s.TilesFileName = "maptiles";
   std::vector<int16_t> before = s.MapDataBuffer;
-  fs::create_directory("maptiles.bin");  // the rename over it must fail
+  fs::create_directory("maptiles.bin");  // no file can replace it
 
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);
@@ -286,10 +286,9 @@ TEST_F(FilesTest, FailedSaveSaysWhichFileAndKeepsTheOldImage) {
 
   EXPECT_EQ(s.MapDataBuffer, before);
   EXPECT_FALSE(fs::exists("maptiles.pal"));
-  EXPECT_FALSE(fs::exists("maptiles.bin.tmp"));
-  // The reason is the system's; the first two lines are ours.
+  EXPECT_FALSE(fs::exists("maptiles.bmp"));
   EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.bin was not written:",
-                              "cannot replace maptiles.bin: Is a directory", ""}));
+                              "it is not a regular file", ""}));
 }
 
 TEST_F(FilesTest, EmptyNameIsNotSaved) {

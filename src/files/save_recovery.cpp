@@ -1,0 +1,147 @@
+// At start-up: finish the saves a crash interrupted, remove crashed leftovers.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+
+#include "files/save_journal.h"
+#include "files/save_set.h"
+#include "platform/file_lock.h"
+#include "platform/safe_files.h"
+
+namespace {
+
+const std::string kJournalPrefix = ".atlas-journal-";
+constexpr size_t kJournalCap = 64 * 1024;
+
+bool Exists(const std::string& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0;
+}
+
+bool IsRegularFile(const std::string& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Move(const std::string& from, const std::string& to) {
+  return PutInPlace({to, from}, nullptr);
+}
+
+bool ProcessRunning(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+std::vector<std::string> FolderNames() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
+    names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The journal was written only when every scratch file was whole, so the save
+// goes forward when each file has its scratch file or was already renamed.
+bool CanFinish(const std::vector<JournalEntry>& entries) {
+  for (const JournalEntry& e : entries) {
+    if (!Exists(e.scratch) && !Exists(e.file)) return false;
+  }
+  return true;
+}
+
+bool Finish(const std::vector<JournalEntry>& entries, std::string& failed) {
+  for (const JournalEntry& e : entries) {
+    if (Exists(e.scratch) && !Move(e.scratch, e.file)) {
+      failed = e.file;
+      return false;
+    }
+  }
+  return true;
+}
+
+// New content is missing: the old files come back from their copies.
+bool Undo(const std::vector<JournalEntry>& entries, std::string& failed) {
+  for (const JournalEntry& e : entries) {
+    bool back = e.oldCopy.empty() ? RemoveFile(e.file)
+                                  : !Exists(e.oldCopy) || Move(e.oldCopy, e.file);
+    if (!back) {
+      failed = e.file;
+      return false;
+    }
+  }
+  return true;
+}
+
+// False for a journal that is not whole or not ours: it is left alone.
+bool ReadJournal(const std::string& journal, std::vector<JournalEntry>& entries) {
+  std::vector<uint8_t> bytes;
+  return IsRegularFile(journal) &&
+         ReadFileCapped(journal, kJournalCap, bytes, nullptr) == ReadFault::kNone &&
+         DecodeJournal(bytes, entries);
+}
+
+void KeepNamesOf(const std::vector<JournalEntry>& entries, std::set<std::string>& keep) {
+  for (const JournalEntry& e : entries) {
+    keep.insert(e.scratch);
+    keep.insert(e.oldCopy);
+  }
+}
+
+// One journal; false with the file that stopped it.
+bool RecoverJournal(const std::string& journal, std::set<std::string>& keep,
+                    std::string& failed) {
+  std::vector<JournalEntry> entries;
+  if (!ReadJournal(journal, entries)) return true;
+  bool done = CanFinish(entries) ? Finish(entries, failed) : Undo(entries, failed);
+  SyncFolderOf(journal);
+  if (!done) {
+    KeepNamesOf(entries, keep);
+    return false;
+  }
+  for (const JournalEntry& e : entries) {
+    RemoveFile(e.scratch);
+    if (!e.oldCopy.empty()) RemoveFile(e.oldCopy);
+  }
+  RemoveFile(journal);
+  SyncFolderOf(journal);
+  return true;
+}
+
+// Scratch files whose writer is gone; those of a running editor stay.
+void RemoveLeftovers(const std::set<std::string>& keep) {
+  for (const std::string& name : FolderNames()) {
+    ScratchKind kind;
+    int pid = 0;
+    std::string file;
+    if (!ParseScratchName(name, kind, pid, file) || keep.count(name)) continue;
+    if (pid == static_cast<int>(::getpid()) || ProcessRunning(pid)) continue;
+    RemoveFile(name);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> FinishInterruptedSaves() {
+  std::set<std::string> keep;
+  std::string failed;
+  for (const std::string& name : FolderNames()) {
+    if (name.compare(0, kJournalPrefix.size(), kJournalPrefix) != 0) continue;
+    std::string mapName = name.substr(kJournalPrefix.size());
+    FileLock lock;
+    // A journal whose saving lock is held belongs to a save still running.
+    if (!IsPlainFileName(mapName) || !lock.Open(MapLockName(mapName)) || !lock.HoldSaving()) {
+      std::vector<JournalEntry> entries;
+      if (ReadJournal(name, entries)) KeepNamesOf(entries, keep);
+      continue;
+    }
+    std::string stopped;
+    if (!RecoverJournal(name, keep, stopped) && failed.empty()) failed = stopped;
+    lock.ReleaseSaving();
+  }
+  RemoveLeftovers(keep);
+  if (failed.empty()) return {};
+  return {"An interrupted save could not be finished:", failed, "Its files are left as they are.",
+          ""};
+}

@@ -1,0 +1,169 @@
+// One-step saves: everything written first, then put in place under a journal.
+#include "files/save_set.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "files/save_journal.h"
+#include "platform/file_lock.h"
+#include "platform/safe_files.h"
+
+namespace {
+
+bool Exists(const std::string& file) {
+  struct stat st {};
+  return ::lstat(file.c_str(), &st) == 0;
+}
+
+bool Failed(SaveOutcome& out, const std::string& file, const std::string& why) {
+  out.file = file;
+  out.why = why;
+  return false;
+}
+
+// The editor's own lock when it has this map open, else one just for the save.
+FileLock& LockForSave(const std::string& mapName, FileLock& local) {
+  FileLock& mine = EditorMapLock();
+  if (mine.IsOpen() && mine.File() == MapLockName(mapName)) return mine;
+  local.Open(MapLockName(mapName));
+  return local;
+}
+
+bool MoveFile(const std::string& from, const std::string& to) {
+  return PutInPlace({to, from}, nullptr);
+}
+
+}  // namespace
+
+std::string SaveJournalName(const std::string& mapName) { return ".atlas-journal-" + mapName; }
+
+std::string MapLockName(const std::string& mapName) { return ".atlas-lock-" + mapName; }
+
+void SaveSet::Add(const std::string& file, std::vector<uint8_t> bytes,
+                  const std::string& keepOldAs) {
+  Entry e;
+  e.file = file;
+  e.keepOldAs = keepOldAs;
+  e.bytes = std::move(bytes);
+  entries_.push_back(std::move(e));
+}
+
+bool SaveSet::CheckAll(SaveOutcome& out) {
+  if (!IsPlainFileName(mapName_) || entries_.empty()) return Failed(out, mapName_, "no map name");
+  for (const Entry& e : entries_) {
+    if (!IsPlainFileName(e.file)) return Failed(out, e.file, "not a file name of this folder");
+    if (!e.keepOldAs.empty() && !IsPlainFileName(e.keepOldAs)) {
+      return Failed(out, e.keepOldAs, "not a file name of this folder");
+    }
+    std::string why;
+    if (!CheckReplaceable(e.file, &why)) return Failed(out, e.file, why);
+  }
+  return true;
+}
+
+bool SaveSet::StageAll(SaveOutcome& out) {
+  for (Entry& e : entries_) {
+    StagedFile staged;
+    std::string why;
+    if (!StageFile(e.file, e.bytes, staged, &why)) return Failed(out, e.file, why);
+    e.scratch = staged.scratch;
+  }
+  return true;
+}
+
+// The backups asked for, then a copy of every old file for undoing renames.
+bool SaveSet::KeepOldFiles(SaveOutcome& out) {
+  for (Entry& e : entries_) {
+    if (!Exists(e.file)) continue;
+    std::string why;
+    if (!e.keepOldAs.empty() && !KeepCopyAs(e.file, e.keepOldAs, &why)) {
+      return Failed(out, e.file, "no copy of the old file could be kept: " + why);
+    }
+    std::string copy = FreeOldCopyName(e.file);
+    if (!KeepCopyAs(e.file, copy, &why)) {
+      return Failed(out, e.file, "no copy of the old file could be kept: " + why);
+    }
+    e.oldCopy = copy;
+  }
+  return true;
+}
+
+void SaveSet::RenameAll(SaveOutcome& out) {
+  for (Entry& e : entries_) {
+    std::string why;
+    if (!PutInPlace({e.file, e.scratch}, &why)) {
+      Failed(out, e.file, why);
+      return;
+    }
+    e.renamed = true;
+  }
+  out.saved = true;
+}
+
+// Each renamed file goes back to its scratch name before its old copy returns:
+// a crash in between still finds a journal whose scratch files are whole.
+bool SaveSet::UndoRenames() {
+  bool undone = true;
+  for (auto e = entries_.rbegin(); e != entries_.rend(); ++e) {
+    if (!e->renamed) continue;
+    if (!MoveFile(e->file, e->scratch)) {
+      undone = false;
+      continue;
+    }
+    e->renamed = false;
+    if (e->oldCopy.empty() || MoveFile(e->oldCopy, e->file)) {
+      e->oldCopy.clear();
+      continue;
+    }
+    // The old file cannot come back: the new one stays rather than none.
+    undone = false;
+    if (MoveFile(e->scratch, e->file)) e->renamed = true;
+  }
+  return undone;
+}
+
+void SaveSet::RemoveScratch() {
+  for (Entry& e : entries_) {
+    if (!e.renamed && !e.scratch.empty()) RemoveFile(e.scratch);
+    if (!e.oldCopy.empty()) RemoveFile(e.oldCopy);
+  }
+}
+
+SaveOutcome SaveSet::Commit() {
+  SaveOutcome out;
+  if (!CheckAll(out)) return out;
+  if (!StageAll(out)) {
+    RemoveScratch();
+    return out;
+  }
+  FileLock local;
+  FileLock& lock = LockForSave(mapName_, local);
+  // Without the lock the save still goes on: it only keeps two editors'
+  // saves from mixing their sets.
+  bool locked = lock.HoldSaving();
+
+  std::vector<JournalEntry> journal;
+  std::string journalName = SaveJournalName(mapName_), why;
+  bool ready = KeepOldFiles(out);
+  if (ready) {
+    for (const Entry& e : entries_) journal.push_back({e.file, e.scratch, e.oldCopy});
+    ready = WriteFileSafely(journalName, EncodeJournal(journal), &why) ||
+            Failed(out, journalName, why);
+  }
+  if (ready) {
+    RenameAll(out);
+    SyncFolderOf(journalName);
+    if (!out.saved && !UndoRenames()) {
+      for (const Entry& e : entries_) {
+        if (e.renamed) out.replaced.push_back(e.file);
+      }
+    }
+    SyncFolderOf(journalName);
+    RemoveFile(journalName);
+  }
+  RemoveScratch();
+  SyncFolderOf(journalName);
+  if (locked) lock.ReleaseSaving();
+  return out;
+}

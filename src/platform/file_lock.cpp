@@ -1,0 +1,66 @@
+// Advisory locks between editors: open-file byte locks on a lock file.
+#include "platform/file_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/kit_internal.h"
+
+namespace {
+
+constexpr off_t kOpenByte = 0;
+constexpr off_t kSavingByte = 1;
+constexpr int kSavingTries = 100;        // 100 x 30 ms: about 3 seconds
+constexpr useconds_t kSavingPauseUs = 30000;
+
+bool SetLock(int fd, off_t byte, short type) {
+  struct flock fl {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = byte;
+  fl.l_len = 1;
+  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool FileLock::Open(const std::string& file) {
+  Close();
+  file_ = file;
+  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  return fd_ >= 0;
+}
+
+void FileLock::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  holdsOpen_ = false;
+  file_.clear();
+}
+
+bool FileLock::TryHoldOpen() {
+  if (fd_ < 0) return false;
+  if (!holdsOpen_) holdsOpen_ = SetLock(fd_, kOpenByte, F_WRLCK);
+  return holdsOpen_;
+}
+
+bool FileLock::HoldSaving() {
+  if (fd_ < 0) return false;
+  for (int i = 0; i < kSavingTries; ++i) {
+    if (SetLock(fd_, kSavingByte, F_WRLCK)) return true;
+    if (errno != EAGAIN && errno != EACCES) return false;
+    ::usleep(kSavingPauseUs);
+  }
+  return false;
+}
+
+void FileLock::ReleaseSaving() {
+  if (fd_ >= 0) SetLock(fd_, kSavingByte, F_UNLCK);
+}
+
+FileLock& EditorMapLock() { return TheKit().mapLock; }

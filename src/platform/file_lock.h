@@ -1,0 +1,43 @@
+// Advisory locks between editors working in the same folder.
+//
+// A lock file holds two locks: "open" (an editor has the map open; held for
+// as long as it has) and "saving" (a save is putting its files in place; held
+// for those few moments). They are open-file locks of the system: they vanish
+// with the process that held them, however it ended, and they never stop an
+// editor from reading or writing a file; they only tell.
+#pragma once
+
+#include <string>
+
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock() { Close(); }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // Opens the lock file, creating it when missing, never through a link.
+  // False when it cannot be opened (the locks then answer false).
+  bool Open(const std::string& file);
+  void Close();
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& File() const { return file_; }
+
+  // Takes the open lock when no other editor holds it; true when held.
+  bool TryHoldOpen();
+  bool HoldsOpen() const { return holdsOpen_; }
+
+  // Waits, at most a few seconds, for another editor's save to finish and
+  // takes the saving lock; false when it could not be had.
+  bool HoldSaving();
+  void ReleaseSaving();
+
+ private:
+  int fd_ = -1;
+  bool holdsOpen_ = false;
+  std::string file_;
+};
+
+// The editor's own lock on the map it has open, kept by the kit (one map at a
+// time) and released at KitStop.
+FileLock& EditorMapLock();

@@ -1,0 +1,332 @@
+// Saves as one step: the old set or the new set, whatever fails or lies in the way.
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "files/files_fixture.h"
+#include "files/map_data.h"
+#include "files/map_name.h"
+#include "files/save_journal.h"
+#include "files/save_set.h"
+#include "files/tile_sheet.h"
+#include "platform/file_lock.h"
+#include "platform/kit.h"
+#include "platform/safe_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSet[3] = {"maptiles.bin", "maptiles.pal", "maptiles.bmp"};
+
+struct SetBytes {
+  std::vector<uint8_t> file[3];
+  bool operator==(const SetBytes&) const = default;
+};
+
+SetBytes ReadSet() {
+  SetBytes b;
+  for (int i = 0; i < 3; ++i) b.file[i] = ReadBytes(kSet[i]);
+  return b;
+}
+
+// The folder's names that are ours: scratch files and journals.
+std::vector<std::string> Leftovers() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) {
+    std::string name = e.path().filename();
+    if (name.rfind(".atlas-new-", 0) == 0 || name.rfind(".atlas-old-", 0) == 0 ||
+        name.rfind(".atlas-journal-", 0) == 0) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
+
+int g_renames = 0;
+
+// Renames are counted from 1: the third fails, or the third and fourth (the
+// first rename of the undoing). Later ones, the test's shots, go through.
+bool FailThirdRename(FileStep step) { return step != FileStep::kRename || ++g_renames != 3; }
+bool FailThirdAndFourthRename(FileStep step) {
+  if (step != FileStep::kRename) return true;
+  ++g_renames;
+  return g_renames != 3 && g_renames != 4;
+}
+
+class SaveSetTest : public FilesTest {
+ protected:
+  void TearDown() override {
+    SetDiskRoomForTest(-1);
+    SetFileStepHookForTest(nullptr);
+    FilesTest::TearDown();
+  }
+
+  // A blank map with its generated sheet, saved.
+  void SaveOldSet() {
+    SetBlankMap(s);
+    s.TilesFileName = "maptiles";
+    LoadTileSheet(s, "maptiles");
+    Input().Key(13);   // the saved notice
+    ASSERT_TRUE(SaveMapData(s, "maptiles"));
+    old = ReadSet();
+  }
+
+  // A change that reaches all three files.
+  void ChangeMap() {
+    s.MapTerrain.At(3, 4) = 2;
+    SetPaletteEntry(40, 1, 2, 3);
+  }
+
+  SetBytes old;
+};
+
+// A tmpfs of 600 KB holds the old set (484 KB in pages) and the new map and
+// palette files, but not the new sheet; where no tmpfs can be mounted the
+// writer's disk is made as small.
+TEST_F(SaveSetTest, AFullDiskDuringTheSheetLeavesTheOldSetAndSaysNotSaved) {
+  SaveOldSet();
+  bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 fs::create_directory("disk") &&
+                 ::mount("tmpfs", "disk", "tmpfs", 0, "size=600k") == 0;
+  RecordProperty("full_disk", mounted ? "tmpfs" : "writer seam");
+  if (mounted) {
+    for (const char* file : kSet) fs::copy_file(file, std::string("disk/") + file);
+    ASSERT_EQ(::chdir("disk"), 0);
+  } else {
+    SetDiskRoomForTest(static_cast<int64_t>(old.file[0].size() + old.file[1].size() + 4096));
+  }
+  ChangeMap();
+
+  std::string shot = QueueShot("box.bmp");
+  Input().Key(13);
+  EXPECT_FALSE(SaveMapData(s, "maptiles"));
+
+  EXPECT_TRUE(ReadSet() == old);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.bmp was not written:",
+                              "No space left on device", ""}));
+  if (mounted) {
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    EXPECT_EQ(::umount("disk"), 0) << std::strerror(errno);
+  }
+}
+
+TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
+  char outside[] = "/tmp/atlas-victim-XXXXXX";
+  ASSERT_NE(::mkdtemp(outside), nullptr);
+  std::string victim = std::string(outside) + "/precious";
+  std::vector<uint8_t> precious = {'k', 'e', 'e', 'p'};
+  WriteBytes(victim, precious);
+  SaveOldSet();
+
+  int pid = static_cast<int>(::getpid());
+  std::vector<std::string> planted = {SaveJournalName("maptiles"), MapLockName("maptiles"),
+                                      "maptiles.bin.tmp", "default.map.tmp"};
+  for (const char* file : {"maptiles.bin", "maptiles.pal", "maptiles.bmp",
+                           ".atlas-journal-maptiles", "default.map"}) {
+    for (int n = 0; n < 4; ++n) {
+      planted.push_back(ScratchName(ScratchKind::kNew, file, pid, n));
+      planted.push_back(ScratchName(ScratchKind::kOld, file, pid, n));
+    }
+  }
+  for (const std::string& name : planted) {
+    fs::remove(name);
+    fs::create_symlink(victim, name);
+  }
+
+  ChangeMap();
+  Input().Key(13);
+  ASSERT_TRUE(SaveMapData(s, "maptiles"));
+  Input().Key(13);   // YES
+  MakeDefaultDialog(s, "maptiles");
+
+  EXPECT_EQ(ReadBytes(victim), precious);
+  std::vector<int16_t> words;
+  EXPECT_EQ(DecodeMapData(ReadBytes("maptiles.bin"), words), "");
+  EXPECT_EQ(words, s.MapDataBuffer);
+  EXPECT_EQ(ReadBytes("maptiles.pal"), EncodePaletteText());
+  EXPECT_EQ(ReadBytes("default.map"), (std::vector<uint8_t>{'m', 'a', 'p', 't', 'i', 'l', 'e',
+                                                            's', '\r', '\n'}));
+  fs::remove_all(outside);
+}
+
+TEST_F(SaveSetTest, AReadOnlyFileStopsTheWholeSaveBeforeAnythingIsWritten) {
+  for (const char* file : kSet) {
+    SCOPED_TRACE(file);
+    SaveOldSet();
+    ChangeMap();
+    ASSERT_EQ(::chmod(file, 0444), 0);
+    std::string shot = QueueShot("box.bmp");
+    Input().Key(13);
+    EXPECT_FALSE(SaveMapData(s, "maptiles"));
+    EXPECT_TRUE(ReadSet() == old);
+    EXPECT_TRUE(BoxShown(shot, {"Map not saved", std::string(file) + " was not written:",
+                                "the file is read-only", ""}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    ASSERT_EQ(::chmod(file, 0644), 0);
+  }
+}
+
+TEST_F(SaveSetTest, SavedFilesKeepThePermissionsTheUserGaveThem) {
+  SaveOldSet();
+  const mode_t modes[3] = {0600, 0640, 0604};
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(::chmod(kSet[i], modes[i]), 0);
+  ChangeMap();
+  Input().Key(13);
+  ASSERT_TRUE(SaveMapData(s, "maptiles"));
+  for (int i = 0; i < 3; ++i) {
+    struct stat st {};
+    ASSERT_EQ(::stat(kSet[i], &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, modes[i]) << kSet[i];
+  }
+  EXPECT_FALSE(ReadSet() == old);
+}
+
+// Renames: the journal's own, then the map file, palette file and sheet.
+TEST_F(SaveSetTest, AFailedRenamePutsBackWhatWasReplacedOrSaysWhatWasNot) {
+  struct Case {
+    const char* name;
+    FileStepHook hook;
+    bool undone;
+  } cases[] = {
+      {"palette fails, map file put back", FailThirdRename, true},
+      {"palette fails, map file cannot go back", FailThirdAndFourthRename, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveOldSet();
+    ChangeMap();
+    SetBytes next;
+    next.file[0] = EncodeMapData(s);
+    s.MapDataBuffer = std::vector<int16_t>(old.file[0].size(), 0);   // unsaved again
+    g_renames = 0;
+    SetFileStepHookForTest(c.hook);
+    std::string shot = QueueShot("box.bmp");
+    Input().Key(13);
+    EXPECT_FALSE(SaveMapData(s, "maptiles"));
+    SetFileStepHookForTest(nullptr);
+
+    if (c.undone) {
+      EXPECT_TRUE(ReadSet() == old);
+      EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.pal was not written:",
+                                  "Input/output error", ""}));
+    } else {
+      EXPECT_EQ(ReadBytes("maptiles.bin"), next.file[0]);
+      EXPECT_EQ(ReadBytes("maptiles.pal"), old.file[1]);
+      EXPECT_EQ(ReadBytes("maptiles.bmp"), old.file[2]);
+      EXPECT_TRUE(BoxShown(shot, {"Map only partly saved: the old files could",
+                                  "not all be put back. New: maptiles.bin",
+                                  "maptiles.pal: Input/output error", ""}));
+    }
+    // Neither leaves a journal for the next start to act on.
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+  }
+}
+
+TEST_F(SaveSetTest, BackupsAskedForKeepTheOldFileAndStay) {
+  SaveOldSet();
+  SaveSet set("maptiles");
+  set.Add("maptiles.bin", {1, 2, 3}, "maptiles.bin.bak");
+  set.Add("maptiles.pal", {4, 5});
+  SaveOutcome out = set.Commit();
+  ASSERT_TRUE(out.saved) << out.file << ": " << out.why;
+  EXPECT_EQ(ReadBytes("maptiles.bin.bak"), old.file[0]);
+  EXPECT_EQ(ReadBytes("maptiles.bin"), (std::vector<uint8_t>{1, 2, 3}));
+
+  // A backup name already taken stops the save: nothing is replaced.
+  SaveSet again("maptiles");
+  again.Add("maptiles.pal", {6}, "maptiles.bin.bak");
+  out = again.Commit();
+  EXPECT_FALSE(out.saved);
+  EXPECT_EQ(ReadBytes("maptiles.pal"), (std::vector<uint8_t>{4, 5}));
+  EXPECT_EQ(ReadBytes("maptiles.bin.bak"), old.file[0]);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+// Journals and scratch files as a crash leaves them, and what the next start makes of them.
+TEST_F(SaveSetTest, TheNextStartFinishesJournalsAndClearsDeadWritersScratch) {
+  auto put = [](const std::string& file, const std::string& text) {
+    WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
+  };
+  auto text = [](const std::string& file) {
+    std::vector<uint8_t> b = ReadBytes(file);
+    return std::string(b.begin(), b.end());
+  };
+  const int dead = 999999;   // above any process id the system hands out
+  const int alive = static_cast<int>(::getppid());
+  std::string newA = ScratchName(ScratchKind::kNew, "a.bin", dead, 0);
+  std::string oldA = ScratchName(ScratchKind::kOld, "a.bin", dead, 0);
+  std::string newB = ScratchName(ScratchKind::kNew, "a.bmp", dead, 0);
+
+  // Killed after the first rename: the journal finishes the second.
+  put("a.bin", "new bin");
+  put(oldA, "old bin");
+  put(newB, "new bmp");
+  put("a.bmp", "old bmp");
+  WriteBytes(SaveJournalName("a"), EncodeJournal({{"a.bin", newA, oldA}, {"a.bmp", newB, ""}}));
+  // Killed before its journal: scratch of a dead writer; a running one's stays.
+  std::string stray = ScratchName(ScratchKind::kNew, "b.pal", dead, 3);
+  std::string running = ScratchName(ScratchKind::kNew, "b.pal", alive, 0);
+  put(stray, "x");
+  put(running, "y");
+  put("b.pal", "old pal");
+  // Not ours: a journal pointing out of the folder is left as it is.
+  put("target", "keep");
+  put(".atlas-journal-c", "orbelin-atlas save journal\n../target\t.atlas-new-1-0-../target\t-\nend\n");
+
+  EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
+
+  EXPECT_EQ(text("a.bin"), "new bin");
+  EXPECT_EQ(text("a.bmp"), "new bmp");
+  EXPECT_EQ(text("b.pal"), "old pal");
+  EXPECT_EQ(text("target"), "keep");
+  EXPECT_TRUE(fs::exists(running));
+  std::vector<std::string> left = Leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".atlas-journal-c", running}));
+}
+
+TEST_F(SaveSetTest, AJournalWhoseNewFilesAreLostIsUndone) {
+  const int dead = 999999;
+  std::string newA = ScratchName(ScratchKind::kNew, "a.bin", dead, 0);
+  std::string oldA = ScratchName(ScratchKind::kOld, "a.bin", dead, 0);
+  std::string newB = ScratchName(ScratchKind::kNew, "a.pal", dead, 0);
+  WriteBytes(oldA, {'o'});
+  WriteBytes(newA, {'n'});
+  // a.bin was renamed away and a.pal's new file is gone: nothing to finish.
+  WriteBytes(SaveJournalName("a"), EncodeJournal({{"a.bin", newA, oldA}, {"a.pal", newB, ""}}));
+  EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes("a.bin"), std::vector<uint8_t>{'o'});
+  EXPECT_FALSE(fs::exists("a.pal"));
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+TEST(SaveJournal, ReadsBackWhatItWroteAndRefusesAnythingElse) {
+  std::vector<JournalEntry> entries = {{"m.bin", ".atlas-new-5-0-m.bin", ".atlas-old-5-1-m.bin"},
+                                       {"m.bmp", ".atlas-new-5-0-m.bmp", ""}};
+  std::vector<JournalEntry> back;
+  ASSERT_TRUE(DecodeJournal(EncodeJournal(entries), back));
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[0].oldCopy, ".atlas-old-5-1-m.bin");
+  EXPECT_EQ(back[1].oldCopy, "");
+
+  std::string whole(reinterpret_cast<const char*>(EncodeJournal(entries).data()),
+                    EncodeJournal(entries).size());
+  for (const std::string& bad : {
+           whole.substr(0, whole.size() - 4),                                   // cut short
+           std::string("orbelin-atlas save journal\nend\n"),                    // no entries
+           std::string("orbelin-atlas save journal\nm.bin\t.atlas-new-5-0-x.bin\t-\nend\n"),
+           std::string("orbelin-atlas save journal\n/etc/x\t.atlas-new-5-0-x\t-\nend\n"),
+           std::string("orbelin-atlas save journal\nm.bin\tm.pal\t-\nend\n"),
+       }) {
+    EXPECT_FALSE(DecodeJournal(std::vector<uint8_t>(bad.begin(), bad.end()), back)) << bad;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The one file writer and reader, and the editors' advisory locks.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kit_test_fixture.h"
+#include "platform/file_lock.h"
+#include "platform/safe_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kit_tests;
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+mode_t ModeOf(const std::string& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 0777;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A folder of the test's own, removed afterwards.
+class SafeFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/atlas-safe-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir = pattern;
+  }
+  void TearDown() override {
+    SetDiskRoomForTest(-1);
+    fs::remove_all(dir);
+  }
+  std::string dir;
+};
+
+TEST_F(SafeFiles, ReplacesTheWholeFileKeepingItsPermissions) {
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct Case {
+    const char* name;
+    mode_t old;        // 0: no old file
+    mode_t expected;
+  } cases[] = {
+      {"private", 0600, 0600},
+      {"shared", 0664, 0664},
+      {"new", 0, 0666 & ~mask},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = dir + "/" + c.name;
+    if (c.old) {
+      WriteText(file, "a much longer old content than the new one");
+      ASSERT_EQ(::chmod(file.c_str(), c.old), 0);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteFileSafely(file, Bytes("new"), &error)) << error;
+    EXPECT_EQ(ReadText(file), "new");
+    EXPECT_EQ(ModeOf(file), c.expected);
+  }
+  // No scratch file is left beside them.
+  EXPECT_EQ(Names(dir), (std::vector<std::string>{"new", "private", "shared"}));
+}
+
+TEST_F(SafeFiles, AFileTheUserMadeReadOnlyIsNotReplaced) {
+  std::string file = dir + "/map.bin";
+  WriteText(file, "old");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  std::string error;
+  EXPECT_FALSE(WriteFileSafely(file, Bytes("new"), &error));
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_NE(error.find("map.bin"), std::string::npos) << error;
+  EXPECT_EQ(ReadText(file), "old");
+  EXPECT_EQ(ModeOf(file), 0444u);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"map.bin"});
+}
+
+TEST_F(SafeFiles, LinksPlantedAtScratchNamesAreNeverWrittenThrough) {
+  std::string victim = dir + "/outside";
+  WriteText(victim, "precious");
+  std::string file = dir + "/map.bin";
+  WriteText(file, "old");
+  for (int n = 0; n < 5; ++n) {
+    for (ScratchKind kind : {ScratchKind::kNew, ScratchKind::kOld}) {
+      fs::create_symlink(victim, ScratchName(kind, file, static_cast<int>(::getpid()), n));
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(WriteFileSafely(file, Bytes("new"), &error)) << error;
+  std::string copy = FreeOldCopyName(file);
+  ASSERT_TRUE(KeepCopyAs(file, copy, &error)) << error;
+  EXPECT_EQ(ReadText(file), "new");
+  EXPECT_EQ(ReadText(copy), "new");
+  EXPECT_EQ(ReadText(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(copy));
+}
+
+TEST_F(SafeFiles, AFullDiskLeavesTheOldFileAndNoScratch) {
+  std::string file = dir + "/sheet.bmp";
+  WriteText(file, "old picture");
+  SetDiskRoomForTest(100);
+  std::string error;
+  EXPECT_FALSE(WriteFileSafely(file, std::vector<uint8_t>(1000, 7), &error));
+  EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+  EXPECT_EQ(ReadText(file), "old picture");
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"sheet.bmp"});
+}
+
+TEST_F(SafeFiles, KeptCopiesNeverTakeAUsedName) {
+  std::string file = dir + "/map.pal", copy = dir + "/map.pal.bak";
+  WriteText(file, "palette");
+  WriteText(copy, "an earlier backup");
+  std::string error;
+  EXPECT_FALSE(KeepCopyAs(file, copy, &error));
+  EXPECT_EQ(ReadText(copy), "an earlier backup");
+
+  std::string fresh = dir + "/map.pal.bak2";
+  ASSERT_TRUE(KeepCopyAs(file, fresh, &error)) << error;
+  ASSERT_TRUE(WriteFileSafely(file, Bytes("new palette"), &error)) << error;
+  EXPECT_EQ(ReadText(fresh), "palette");   // the copy outlives the replacement
+}
+
+TEST_F(SafeFiles, TheReaderRefusesByKindAndSizeBeforeReading) {
+  WriteText(dir + "/exact", std::string(100, 'x'));
+  WriteText(dir + "/over", std::string(101, 'x'));
+  {
+    // 4 GB that take no room: reading them whole would take half a minute.
+    int fd = ::open((dir + "/huge").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, int64_t{4} << 30), 0);
+    ::close(fd);
+  }
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);   // would block an ordinary open
+  fs::create_directory(dir + "/folder");
+  struct Case {
+    const char* name;
+    ReadFault fault;
+    size_t size;
+  } cases[] = {
+      {"exact", ReadFault::kNone, 100},       {"over", ReadFault::kTooLarge, 0},
+      {"huge", ReadFault::kTooLarge, 0},      {"pipe", ReadFault::kFailed, 0},
+      {"folder", ReadFault::kFailed, 0},      {"missing", ReadFault::kMissing, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes(5, 1);
+    std::string error;
+    EXPECT_EQ(ReadFileCapped(dir + "/" + c.name, 100, bytes, &error), c.fault);
+    EXPECT_EQ(bytes.size(), c.size);
+    if (c.fault != ReadFault::kNone) {
+      EXPECT_NE(error.find(c.name), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(SafeFiles, ScratchNamesReadBackAndNothingElseCounts) {
+  std::string name = ScratchName(ScratchKind::kOld, "maptiles.bmp", 812, 3);
+  EXPECT_EQ(name, ".atlas-old-812-3-maptiles.bmp");
+  EXPECT_EQ(ScratchName(ScratchKind::kNew, "a/b.pal", 9, 0), "a/.atlas-new-9-0-b.pal");
+  ScratchKind kind;
+  int pid = 0;
+  std::string file;
+  ASSERT_TRUE(ParseScratchName(name, kind, pid, file));
+  EXPECT_EQ(kind, ScratchKind::kOld);
+  EXPECT_EQ(pid, 812);
+  EXPECT_EQ(file, "maptiles.bmp");
+  for (const char* other : {"maptiles.bmp", ".atlas-new-", ".atlas-new-12-0-", ".atlas-new-x-0-a",
+                            ".atlas-new-0-0-a", ".atlas-new-12-a", ".atlas-tmp-12-0-a",
+                            ".atlas-new-12-0-..", ".atlas-new-12-0-a\tb"}) {
+    EXPECT_FALSE(ParseScratchName(other, kind, pid, file)) << other;
+  }
+}
+
+TEST_F(SafeFiles, ASecondHolderOfALockIsTold) {
+  std::string file = dir + "/.lock";
+  FileLock first, second;
+  ASSERT_TRUE(first.Open(file));
+  ASSERT_TRUE(second.Open(file));
+  EXPECT_TRUE(first.TryHoldOpen());
+  EXPECT_FALSE(second.TryHoldOpen());
+  // The saving lock is a lock of its own.
+  EXPECT_TRUE(second.HoldSaving());
+  second.ReleaseSaving();
+  first.Close();
+  EXPECT_TRUE(second.TryHoldOpen());
+
+  // A link in the lock file's place is not followed.
+  std::string victim = dir + "/outside";
+  WriteText(victim, "precious");
+  fs::create_symlink(victim, dir + "/.linked");
+  FileLock third;
+  EXPECT_FALSE(third.Open(dir + "/.linked"));
+  EXPECT_FALSE(third.TryHoldOpen());
+  EXPECT_EQ(ReadText(victim), "precious");
+}
+
+using KitHugeFiles = KitUnitTest;
+
+TEST_F(KitHugeFiles, PaletteAndPictureFilesBeyondAnyValidSizeAreRefusedUnread) {
+  std::string folder = TempDir();
+  for (const char* name : {"/huge.pal", "/huge.bmp"}) {
+    int fd = ::open((folder + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "BM", 2), 2);
+    ASSERT_EQ(::ftruncate(fd, int64_t{4} << 30), 0);
+    ::close(fd);
+  }
+  SetPaletteEntry(9, 1, 2, 3);
+  std::string error;
+  EXPECT_FALSE(LoadPaletteText(folder + "/huge.pal", &error));
+  EXPECT_NE(error.find("larger than any valid"), std::string::npos) << error;
+  ExpectEntry(9, 1, 2, 3);
+  EXPECT_FALSE(ImportImage(folder + "/huge.bmp", 0, 0, &error));
+  EXPECT_NE(error.find("larger than any valid"), std::string::npos) << error;
+}
+
+}  // namespace
