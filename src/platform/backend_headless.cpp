@@ -114,8 +114,11 @@ bool HeadlessBackend::Open(std::string&) { return true; }
 
 void HeadlessBackend::Close() {}
 
-void HeadlessBackend::Present(const uint8_t*, const uint8_t[256][3], bool, int, int, bool) {
+void HeadlessBackend::Present(const uint8_t*, const uint8_t[256][3],
+                              const std::vector<PageRect>& changed, bool, int, int, bool) {
   ++presents_;
+  lastChanged_ = changed;
+  for (const PageRect& r : changed) presentedArea_ += static_cast<int64_t>(r.w) * r.h;
 }
 
 void HeadlessBackend::Pump(KitInput& input, bool) {

@@ -49,13 +49,17 @@ class HeadlessBackend : public Backend {
   size_t StepsLeft() const { return steps_.size(); }
   bool Exhausted() const { return exhausted_; }
   int PresentCount() const { return presents_; }
+  // Pixels the presents so far had to convert, and the parts of the last one.
+  int64_t PresentedArea() const { return presentedArea_; }
+  const std::vector<PageRect>& LastChanged() const { return lastChanged_; }
   int BeepCount() const { return beeps_; }
   const std::string& Title() const { return title_; }
 
   bool Open(std::string& error) override;
   void Close() override;
-  void Present(const uint8_t* page, const uint8_t palette[256][3], bool pointerShown,
-               int pointerX, int pointerY, bool now) override;
+  void Present(const uint8_t* page, const uint8_t palette[256][3],
+               const std::vector<PageRect>& changed, bool pointerShown, int pointerX,
+               int pointerY, bool now) override;
   void Pump(KitInput& input, bool mayWait) override;
   void WarpPointer(int x, int y) override;
   double Now() override;
@@ -76,6 +80,8 @@ class HeadlessBackend : public Backend {
   int x_ = 0, y_ = 0, buttons_ = 0;
   bool ctrl_ = false, shift_ = false;
   int presents_ = 0;
+  int64_t presentedArea_ = 0;
+  std::vector<PageRect> lastChanged_;
   int beeps_ = 0;
   std::string title_;
 };

@@ -45,7 +45,12 @@ void KitStop();
 bool SetVideoMode(int bitsPerPixel);
 void RestoreTextMode();
 void SetActivePage(int page);          // 0 or 1: later drawing goes there
-void ShowPage(int page);               // shows that page at once (after vsync)
+// Shows that page: it reaches the window at the next display refresh, with
+// whatever is drawn on it until then.
+void ShowPage(int page);
+// Makes page `to` a copy of page `from`, copying only the parts in which the
+// two can differ: what was drawn on either since the window last showed it.
+void CopyPage(int from, int to);
 int ActiveDrawPage();
 int ShownPage();
 
@@ -56,6 +61,10 @@ void FillBox(int x1, int y1, int x2, int y2, int colour);
 void DrawBox(int x1, int y1, int x2, int y2, int colour);
 // pattern: 16-bit on/off mask, bit 15 for the first pixel, repeating; -1 solid.
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern);
+// The solid lines DrawLine(x1 + t, y1, x2 + t, y2) (shiftX) or
+// DrawLine(x1, y1 + t, x2, y2 + t) for t = from .. to, drawn in one pass: a
+// line several pixels thick.
+void DrawShiftedLines(int x1, int y1, int x2, int y2, int colour, bool shiftX, int from, int to);
 void SetPixel(int x, int y, int colour);
 int GetPixel(int x, int y);            // drawing page; -1 outside the screen
 // 8 x 16 character cells; a negative colour leaves those pixels as they are.

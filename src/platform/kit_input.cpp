@@ -10,18 +10,18 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void PresentIfDirty(Kit& k) {
-  if (!k.shownDirty || !k.videoOpen) return;
-  k.backend->Present(k.pages[k.shownPage].data(), k.palette, k.pointerShown, k.mouseX,
-                     k.mouseY, false);
-  k.shownDirty = false;
+void PresentIfChanged(Kit& k) {
+  if (!k.videoOpen) return;
+  const bool pointerMoved = k.pointerShown != k.presentedPointer ||
+                            (k.pointerShown && (k.mouseX != k.presentedX || k.mouseY != k.presentedY));
+  if (!k.repaintAll && !pointerMoved && IsEmpty(k.damage[k.shownPage])) return;
+  PresentShown(k, k.pointerShown, false);
 }
 
 // Moves the reported pointer, keeping it inside the limit rectangle.
 void PlacePointer(Kit& k, int x, int y) {
   const int nx = Clamp(x, k.limX1, k.limX2);
   const int ny = Clamp(y, k.limY1, k.limY2);
-  if (k.pointerShown && (nx != k.mouseX || ny != k.mouseY)) k.shownDirty = true;
   k.mouseX = nx;
   k.mouseY = ny;
 }
@@ -31,7 +31,7 @@ void PlacePointer(Kit& k, int x, int y) {
 void Pump(Kit& k, bool mayWait) {
   k.backend->Pump(k.input, mayWait);
   PlacePointer(k, k.input.rawX, k.input.rawY);
-  PresentIfDirty(k);
+  PresentIfChanged(k);
   k.pointerShownAtPoll = k.pointerShown;
 }
 
@@ -54,15 +54,11 @@ int MouseButtons() {
 }
 
 void MouseShow() {
-  Kit& k = TheKit();
-  if (!k.pointerShown) k.shownDirty = true;
-  k.pointerShown = true;
+  TheKit().pointerShown = true;
 }
 
 void MouseHide() {
-  Kit& k = TheKit();
-  if (k.pointerShown) k.shownDirty = true;
-  k.pointerShown = false;
+  TheKit().pointerShown = false;
 }
 
 bool MouseShown() { return TheKit().pointerShown; }

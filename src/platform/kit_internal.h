@@ -8,6 +8,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/kit.h"
+#include "platform/kit_damage.h"
 
 struct XmsBlock {
   bool used = false;
@@ -50,7 +51,14 @@ struct Kit {
   bool pointerShownAtPoll = false;
   int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
 
-  bool shownDirty = true;         // shown page or palette changed since last present
+  // What the window shows, as of the last present: the page's pixels, and
+  // where each page may differ from them. Drawing marks what it covers; a
+  // present compares only the marked blocks and hands on those that changed.
+  std::vector<uint8_t> presented;
+  Damage damage[2];
+  bool repaintAll = true;         // palette changed, or nothing presented yet
+  bool presentedPointer = false;  // the pointer as last presented
+  int presentedX = 0, presentedY = 0;
   std::string title;
 
   FileLock mapLock;               // this editor's lock on the map it has open
@@ -58,7 +66,12 @@ struct Kit {
 
 Kit& TheKit();                    // fatal when the kit has not been started
 
-// Drawing helpers call this after changing pixels of `page` or the palette.
-inline void MarkDirty(Kit& k, int page) {
-  if (page == k.shownPage) k.shownDirty = true;
+// Drawing calls this for the rectangle it wrote on the drawing page (cut to
+// the screen).
+inline void MarkDrawn(Kit& k, int x, int y, int w, int h) {
+  MarkRect(k.damage[k.drawPage], x, y, w, h);
 }
+
+// Presents the shown page when it, the palette or the pointer changed since
+// the last present. now: ShowPage asks.
+void PresentShown(Kit& k, bool pointerShown, bool now);

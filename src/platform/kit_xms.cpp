@@ -93,11 +93,13 @@ void RestoreRectFromXms(int x, int y, int handle) {
   int64_t right = std::min<int64_t>(x0 + block.rectW, k.clipX2);
   int64_t top = std::max<int64_t>(y0, k.clipY1);
   int64_t bottom = std::min<int64_t>(y0 + block.rectH, k.clipY2);
-  if (left >= right) return;
+  if (left >= right || top >= bottom) return;
+  MarkDrawn(k, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top));
+  const size_t n = static_cast<size_t>(right - left);
   for (int64_t py = top; py < bottom; ++py) {
     const uint8_t* src = block.bytes.data() + (py - y0) * block.rectW + (left - x0);
-    CopySpan(k, static_cast<int>(left), static_cast<int>(py), src,
-             static_cast<int>(right - left));
+    std::memcpy(DrawRow(k, static_cast<int>(py)) + left, src, n);
   }
 }
 
