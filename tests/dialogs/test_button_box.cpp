@@ -143,6 +143,14 @@ struct ClickCase {
 
 class ButtonBoxClicks : public HeadlessTest, public ::testing::WithParamInterface<ClickCase> {};
 
+// "LeftAt329x324Chooses1".
+std::string ClickName(const ::testing::TestParamInfo<ClickCase>& info) {
+  const ClickCase& c = info.param;
+  const char* buttons = c.buttons == 1 ? "Left" : c.buttons == 2 ? "Right" : "Both";
+  return buttons + ("At" + std::to_string(c.x) + "x" + std::to_string(c.y)) +
+         (c.choice == 1 ? "Chooses1" : "Misses");
+}
+
 TEST_P(ButtonBoxClicks, OnlyLeftPressesOnButtonsChoose) {
   const ClickCase& c = GetParam();
   Keys({kTab});
@@ -158,7 +166,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{350, 330, 2, 2},                             // right button
                       ClickCase{328, 330, 1, 2}, ClickCase{378, 330, 1, 2},  // beside it
                       ClickCase{350, 323, 1, 2}, ClickCase{350, 341, 1, 2},  // above, below
-                      ClickCase{400, 280, 1, 2}));                           // on the message
+                      ClickCase{400, 280, 1, 2}),                            // on the message
+    ClickName);
 
 TEST_F(ButtonBoxTest, ClickChoosesSecondButton) {
   backend.Wait(kSettle);

@@ -105,6 +105,32 @@ TEST(CoreProgram, SavedMapQuitsWithoutQuestion) {
   EXPECT_FALSE(s.Has("never.bmp")) << "a question stopped the quit";
 }
 
+// Undoing back to what was saved leaves nothing to ask about at quit.
+TEST(CoreProgram, UndoBackToTheSavedMapQuitsWithoutQuestion) {
+  const std::string saveThenPaint = kBlank + "key F7\nwait 300\nkey Enter\nwait 100\n" +
+                                    "click 395 320 right\nclick 425 300\n" +   // tile 2
+                                    "click 200 200\nclick 300 250\n";
+  struct Row {
+    const char* name;
+    const char* keys;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"core_quit_undone", "key 26\nkey 26\n", false},
+      {"core_quit_half_undone", "key 26\n", true},
+      {"core_quit_redone", "key 26\nkey 26\nkey 25\n", true},
+  };
+  for (const Row& r : rows) {
+    Shots s = RunScript(r.name, saveThenPaint + r.keys + kQuit + "wait 100\nshot asked.bmp\n");
+    EXPECT_EQ(s.run.status, 0) << s.run.output;
+    EXPECT_EQ(s.Has("asked.bmp"), r.asks) << r.name;
+    if (r.asks) {
+      EXPECT_TRUE(BoxShown(s.Get("asked.bmp"),
+                           {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+    }
+  }
+}
+
 TEST(CoreProgram, QuitBoxEscContinues) {
   Shots s = RunScript("core_quit_box",
                 kBlank + "shot before.bmp\nkey Esc\nshot quit.bmp\nkey Esc\nshot after.bmp\nkey Esc\nkey Enter\nshot later.bmp\n");
