@@ -2,16 +2,19 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 WORKDIR ?= $(HOME)/OrbelinAtlas
+# WERROR=ON makes warnings errors (CI).
+WERROR ?= OFF
 
-.PHONY: deps build run test sanitize fuzz bench clean
+.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench clean
 
 deps:
 	@scripts/install-deps
 
-$(BUILD)/Makefile: CMakeLists.txt
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fuzz-deps:
+	@scripts/install-deps fuzz
 
-build: deps $(BUILD)/Makefile
+build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build
@@ -21,16 +24,25 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 sanitize: deps
-	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DATLAS_SANITIZE=ON -DATLAS_BENCH=OFF
+	cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DATLAS_SANITIZE=ON -DATLAS_BENCH=OFF \
+		-DATLAS_WERROR=$(WERROR)
 	cmake --build build-sanitize -j $(JOBS)
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
-fuzz: deps
+# A link-time-optimised build: the link fails when one name has two
+# different definitions. Its unit tests run too; the window tests do not.
+lto: deps
+	cmake -S . -B build-lto -DCMAKE_BUILD_TYPE=Release -DATLAS_LTO=ON -DATLAS_BENCH=OFF \
+		-DATLAS_WERROR=$(WERROR) >/dev/null
+	cmake --build build-lto -j $(JOBS)
+	cd build-lto && ctest --output-on-failure -j $(JOBS) -E e2e
+
+fuzz: deps fuzz-deps
 	@scripts/run-fuzz
 
 bench: build
 	$(BUILD)/atlas_bench
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz

@@ -6,6 +6,7 @@
 #include "core/menus.h"
 #include "base/state.h"
 #include "core/status_panel.h"
+#include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/save_set.h"
@@ -34,7 +35,6 @@ void DrawScreenFrame(State& s) {
 }
 
 void ShutDown(State& s) {
-  CheckUnsavedChanges(s, s.TilesFileName);
   MouseHide();
   XmsFree(s.ScreenXms);
   s.ScreenXms = 0;
@@ -62,12 +62,18 @@ int RunProgram() {
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
+  RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);
   ShowModeCaption(s);
   UpdateStatusPanel(s);
   ShowCredits();
-  MainLoop(s);
+  // A save that fails in the quit question goes back to the editor.
+  for (;;) {
+    MainLoop(s);
+    if (CheckUnsavedChanges(s, s.TilesFileName)) break;
+    s.QuitFlag = 0;
+  }
   ShutDown(s);
   return 0;
 }

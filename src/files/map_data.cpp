@@ -7,19 +7,15 @@
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/notice_box.h"
+#include "files/map_format.h"
 #include "files/map_lock.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
 #include "platform/safe_files.h"
+#include "tiles/saved_pictures.h"
 
 namespace {
-
-constexpr size_t kBlockHeader = 7;
-constexpr int kHeaderWords = 20;
-constexpr size_t kMaxFileBytes = 65537;   // the 16-bit length field's limit
-constexpr int64_t kMaxCells = 10915;
-constexpr int kMaxCellSize = 200;
 
 const char* const kTooLarge = "Map Data File too Large";
 const char* const kDamaged = "Map Data File damaged";
@@ -49,14 +45,12 @@ int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
   return static_cast<int16_t>(lo | (hi << 8));
 }
 
-int OrDefault(int value, int fallback) { return value == 0 ? fallback : value; }
-
 }  // namespace
 
 std::vector<uint8_t> EncodeMapData(State& s) {
   int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
   std::vector<int16_t>& w = s.MapDataBuffer;
-  w.assign(static_cast<size_t>(kHeaderWords + 1 + 3 * cells), 0);
+  w.assign(static_cast<size_t>(kMapHeaderWords + 1 + kMapWordsPerCell * cells), 0);
   w[1] = Wrap16(s.MapCellsX);
   w[2] = Wrap16(s.MapCellsY);
   w[3] = Wrap16(s.CellW);
@@ -68,7 +62,7 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   w[13] = Wrap16(s.aHex);
   w[14] = Wrap16(s.TileCount);
   w[15] = Wrap16(s.MapGrain);
-  size_t k = kHeaderWords + 1;
+  size_t k = kMapHeaderWords + 1;
   for (int y = 0; y < s.MapCellsY; ++y) {
     for (int x = 0; x < s.MapCellsX; ++x) {
       w[k++] = s.MapTerrain.At(x, y);
@@ -77,9 +71,9 @@ std::vector<uint8_t> EncodeMapData(State& s) {
     }
   }
 
-  int64_t length = 6 * cells + 40;
+  int64_t length = 2 * (kMapWordsPerCell * cells + kMapHeaderWords);
   std::vector<uint8_t> bytes;
-  bytes.reserve(kBlockHeader + static_cast<size_t>(length));
+  bytes.reserve(kMapBlockHeaderBytes + static_cast<size_t>(length));
   bytes.push_back(0xFD);
   bytes.insert(bytes.end(), 4, 0);   // where the image lay in memory: meaningless here
   bytes.push_back(static_cast<uint8_t>(length & 0xFF));
@@ -94,41 +88,37 @@ std::vector<uint8_t> EncodeMapData(State& s) {
 
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
   words.clear();
-  if (bytes.size() > kMaxFileBytes) return kTooLarge;
-  if (bytes.size() < kBlockHeader + 2 * kHeaderWords) return kDamaged;
+  if (bytes.size() > kMaxMapFileBytes) return kTooLarge;
+  if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
   size_t length = bytes[5] | (static_cast<size_t>(bytes[6]) << 8);
-  if (length != bytes.size() - kBlockHeader) return kDamaged;
+  if (length != bytes.size() - kMapBlockHeaderBytes) return kDamaged;
 
   size_t count = static_cast<size_t>(Nearest(static_cast<float>(length) / 2.0f));
   std::vector<int16_t> w(count + 1, 0);
-  for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kBlockHeader + 2 * (k - 1));
+  for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
-  int columns = OrDefault(w[1], 20), rows = OrDefault(w[2], 20);
-  int cellW = OrDefault(w[3], 50), cellH = OrDefault(w[4], 50);
-  int tiles = OrDefault(w[14], 9);
+  int columns = HeaderWordOr(w[1], kDefaultMapCells), rows = HeaderWordOr(w[2], kDefaultMapCells);
+  int cellW = HeaderWordOr(w[3], kDefaultCellSize), cellH = HeaderWordOr(w[4], kDefaultCellSize);
+  int tiles = HeaderWordOr(w[14], kDefaultTileCount);
   if (columns < 1 || rows < 1 || cellW < 1 || cellH < 1 || tiles < 1) return kDamaged;
   if (cellW > kMaxCellSize || cellH > kMaxCellSize || tiles > kMaxTiles) return kDamaged;
   int64_t cells = static_cast<int64_t>(columns) * rows;
-  if (cells > kMaxCells) return kTooLarge;
-  if (static_cast<int64_t>(count) < kHeaderWords + 3 * cells) return kDamaged;
+  if (cells > kMaxMapCells) return kTooLarge;
+  if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
   words = std::move(w);
   return "";
 }
 
 void SetBlankMap(State& s) {
-  s.MapCellsX = 32;
-  s.MapCellsY = 24;
+  ResizeMapLayers(s, 32, 24);
+  ClearMapLayers(s);
   s.CellW = 50;
   s.CellH = 50;
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
   s.TileCount = 2;
   // All zeros, unlike every cell, so the blank map counts as changed at quit.
-  s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + 21), 0);
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapTerrain.Fill(1);
+  s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
   s.CoordParams = {0, 0, 100, 0, 0, 1};
   s.aHex = 6;
   s.ShowNumbers = -1;
@@ -145,7 +135,7 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadFault fault = ReadFileCapped(file, kMaxFileBytes, bytes, nullptr);
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileBytes, bytes, nullptr);
   if (fault == ReadFault::kTooLarge) {
     BlankMapBox(kTooLarge, file);
     SetBlankMap(s);
@@ -164,25 +154,21 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
 
-  s.MapCellsX = OrDefault(w[1], 20);
-  s.MapCellsY = OrDefault(w[2], 20);
-  s.CellW = OrDefault(w[3], 50);
-  s.CellH = OrDefault(w[4], 50);
+  ResizeMapLayers(s, HeaderWordOr(w[1], kDefaultMapCells), HeaderWordOr(w[2], kDefaultMapCells));
+  s.CellW = HeaderWordOr(w[3], kDefaultCellSize);
+  s.CellH = HeaderWordOr(w[4], kDefaultCellSize);
   for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
-  if (s.CoordParams[1] == 0) s.CoordParams[1] = 100;
-  if (s.CoordParams[5] == 0) s.CoordParams[5] = 100;
+  s.CoordParams[1] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[1], kDefaultNumberStep));
+  s.CoordParams[5] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[5], kDefaultNumberStep));
   s.ShowNumbers = w[10];
   s.ShowDots = w[11];
   s.ShowHexsides = w[12];
   s.aHex = w[13];
-  s.TileCount = OrDefault(w[14], 9);
+  s.TileCount = HeaderWordOr(w[14], kDefaultTileCount);
   s.MapGrain = w[15];
   ComputeViewLimits(s, true);
 
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
-  size_t k = kHeaderWords + 1;
+  size_t k = kMapHeaderWords + 1;
   for (int y = 0; y < s.MapCellsY; ++y) {
     for (int x = 0; x < s.MapCellsX; ++x) {
       s.MapTerrain.At(x, y) = w[k++];
@@ -201,8 +187,8 @@ bool SaveMapData(State& s, const std::string& name) {
     NotSavedBox(bin, "the map name is empty");
     return false;
   }
-  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxCells) {
-    NotSavedBox(bin, "a map file holds at most 10915 cells");
+  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells) {
+    NotSavedBox(bin, "a map file holds at most " + std::to_string(kMaxMapCells) + " cells");
     return false;
   }
   if (!MaySaveOverOtherEditor(name)) return false;
@@ -222,6 +208,7 @@ bool SaveMapData(State& s, const std::string& name) {
     return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
+  RememberSavedPictures(s);
   NoticeBox(notice, 3);
   return true;
 }

@@ -3,20 +3,17 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "base/numbers.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
 #include "dialogs/screen_guard.h"
+#include "files/map_format.h"
 #include "geometry/hex_geometry.h"
 #include "tiles/tile_store.h"
 
 namespace {
-
-constexpr int kMaxMapCells = 10915;   // what the map file's 16-bit length can hold
-constexpr int kMinCellSize = 10, kMaxCellSize = 200;
 
 std::string SizeText(long w, long h) { return NumText(w) + " by" + NumText(h); }
 
@@ -38,31 +35,9 @@ int EditNumber(int value, int width, int x, int y) {
 // Empty when the size can be stored, else the reason it cannot.
 std::string SizeRefusal(int w, int h) {
   if (w < 1 || h < 1) return "A map needs at least 1 column and 1 row";
-  if (static_cast<long>(w) * h > kMaxMapCells) return "A map file holds at most 10915 cells";
+  if (static_cast<int64_t>(w) * h > kMaxMapCells)
+    return "A map file holds at most " + std::to_string(kMaxMapCells) + " cells";
   return "";
-}
-
-void ResizeLayers(State& s, int w, int h) {
-  struct CellWords { int16_t terrain = 0, roads = 0, rivers = 0; };
-  std::vector<CellWords> copy(static_cast<size_t>(w) * static_cast<size_t>(h));
-  int keepW = MinOf(w, s.MapCellsX), keepH = MinOf(h, s.MapCellsY);
-  for (int r = 0; r < keepH; ++r)
-    for (int c = 0; c < keepW; ++c)
-      copy[static_cast<size_t>(r) * w + c] = {s.MapTerrain.At(c, r), s.MapRoads.At(c, r),
-                                              s.MapRivers.At(c, r)};
-  s.MapCellsX = w;
-  s.MapCellsY = h;
-  ComputeViewLimits(s, false);
-  s.MapTerrain.Resize(w, h);
-  s.MapRoads.Resize(w, h);
-  s.MapRivers.Resize(w, h);
-  for (int r = 0; r < h; ++r)
-    for (int c = 0; c < w; ++c) {
-      const CellWords& cell = copy[static_cast<size_t>(r) * w + c];
-      s.MapTerrain.At(c, r) = cell.terrain == 0 ? 1 : cell.terrain;
-      s.MapRoads.At(c, r) = cell.roads;
-      s.MapRivers.At(c, r) = cell.rivers;
-    }
 }
 
 // Cuts every tile to w x h at the scratch point; bigger tiles get new blocks.
@@ -72,7 +47,7 @@ void RecutTiles(State& s, int w, int h) {
     RestoreRectFromXms(kTileScratchX, kTileScratchY, s.TileXms[k]);
     if (grow) {
       XmsFree(s.TileXms[k]);
-      s.TileXms[k] = XmsAlloc(static_cast<int32_t>(w) * h + 10);
+      s.TileXms[k] = XmsAlloc(TileBlockBytes(w, h));
     }
     SaveRectToXms(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1,
                   s.TileXms[k]);
@@ -106,7 +81,8 @@ void MapSizeDialog(State& s) {
     } else if (ButtonBox({"Change Map Size from", SizeText(s.MapCellsX, s.MapCellsY),
                           "TO " + SizeText(w, h), ""},
                          {"PROCEED", "CANCEL "}) == 1) {
-      ResizeLayers(s, w, h);
+      ResizeMapLayers(s, w, h);
+      ComputeViewLimits(s, false);
     }
   }
 }

@@ -135,14 +135,14 @@ void HoverToolBar(State& s, TileEditor& e, int x, std::vector<int16_t>& image) {
 }
 
 void Hover(State& s, TileEditor& e, int x, int y, std::vector<int16_t>& image) {
-  Cell values = e.readout;
+  CanvasCell values = e.readout;
   if (OnCanvas(e, x, y)) {
     values = CellAt(e, x, y);
   } else if (PointInRect(x, y, 0, 0, 800, 16)) {
     HoverToolBar(s, e, x, image);
     if (e.done) return;
   } else {
-    values = Cell{-1, -1};
+    values = CanvasCell{-1, -1};
   }
   if (!(values == e.readout)) {
     DrawText(293, 20, CellReadout(values.x, values.y), 3, 4);

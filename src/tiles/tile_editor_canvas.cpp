@@ -16,18 +16,18 @@ bool OnCanvas(const TileEditor& e, int x, int y) {
   return PointInRect(x, y, kCanvasX, kCanvasY, e.R - 1, e.B - 1) != 0;
 }
 
-Cell CellAt(const TileEditor& e, int x, int y) {
-  return Cell{(x - kCanvasX) / e.Z, (y - kCanvasY) / e.Z};
+CanvasCell CellAt(const TileEditor& e, int x, int y) {
+  return CanvasCell{(x - kCanvasX) / e.Z, (y - kCanvasY) / e.Z};
 }
 
-std::vector<Cell> ShapeCells(int tool, Cell anchor, Cell pointer) {
+std::vector<CanvasCell> ShapeCells(int tool, CanvasCell anchor, CanvasCell pointer) {
   const int sx = anchor.x, sy = anchor.y;
   // Towards the right or the bottom the shape stops one cell short of the pointer.
   const int ex = pointer.x > sx ? pointer.x - 1 : pointer.x;
   const int ey = pointer.y > sy ? pointer.y - 1 : pointer.y;
   const int dx = ex - sx, dy = ey - sy;
   const int stepX = dx < 0 ? -1 : 1, stepY = dy < 0 ? -1 : 1;
-  std::vector<Cell> cells;
+  std::vector<CanvasCell> cells;
   if (tool == kBox) {
     if (dx != 0) {
       for (int x = sx; x != ex + stepX; x += stepX) {
@@ -63,7 +63,7 @@ void FlipPage(State& s) {
 
 // Draws on the hidden page and then shows it, so no half-drawn canvas is seen.
 void RedrawCanvas(State& s, TileEditor& e) {
-  HiddenPage page(s, s.ScreenXms);
+  HiddenPage page(s, kCopyShown);
   const int Z = e.Z;
   for (int cy = 0; cy < e.H; ++cy) {
     for (int cx = 0; cx < e.W; ++cx) {
@@ -80,7 +80,7 @@ void RedrawCanvas(State& s, TileEditor& e) {
   }
 }
 
-void PlotCell(const TileEditor& e, Cell c) {
+void PlotCell(const TileEditor& e, CanvasCell c) {
   SetPixel(kPreviewX + c.x, kPreviewY + c.y, e.colour);
   int x = kCanvasX + e.Z * c.x + e.m, y = kCanvasY + e.Z * c.y + e.m;
   FillBox(x, y, x + e.fill, y + e.fill, e.colour);
@@ -99,13 +99,13 @@ void PutUndoState(TileEditor& e) {
 namespace {
 
 // One rubber-band step on the other page: the bare canvas, then the shape.
-void DrawShape(State& s, const TileEditor& e, int bare, Cell anchor, Cell pointer) {
+void DrawShape(State& s, const TileEditor& e, int bare, CanvasCell anchor, CanvasCell pointer) {
   HiddenPage page(s);
   RestoreRectFromXms(kCanvasX, kCanvasY, bare);
-  for (const Cell& c : ShapeCells(e.tool, anchor, pointer)) PlotCell(e, c);
+  for (const CanvasCell& c : ShapeCells(e.tool, anchor, pointer)) PlotCell(e, c);
 }
 
-void DragShape(State& s, TileEditor& e, Cell anchor) {
+void DragShape(State& s, TileEditor& e, CanvasCell anchor) {
   int bare = XmsAlloc(XmsBlockSize(e.undoCanvas));
   MouseHide();
   SaveUndoState(e);
@@ -122,7 +122,7 @@ void DragShape(State& s, TileEditor& e, Cell anchor) {
   MouseShow();
   do {
     MousePoll();
-    Cell at = CellAt(e, MouseX(), MouseY());
+    CanvasCell at = CellAt(e, MouseX(), MouseY());
     if (!(at == e.lastEnd)) {
       DrawShape(s, e, bare, anchor, at);
       e.lastEnd = at;
@@ -138,7 +138,7 @@ void DragShape(State& s, TileEditor& e, Cell anchor) {
 }  // namespace
 
 void CanvasClick(State& s, TileEditor& e, int x, int y) {
-  Cell anchor = CellAt(e, x, y);
+  CanvasCell anchor = CellAt(e, x, y);
   if (e.tool == kPen) {
     MouseHide();
     SaveUndoState(e);

@@ -19,9 +19,10 @@ constexpr int kEditMaxW = kCanvasX - kPreviewX, kEditMaxH = 340 - kPreviewY;
 
 enum EditorTool { kPen = 0, kBox = 1, kLine = 2, kFillBox = 3 };
 
-struct Cell {
+// One tile pixel, as a column and row of the canvas.
+struct CanvasCell {
   int x = 0, y = 0;
-  bool operator==(const Cell&) const = default;
+  bool operator==(const CanvasCell&) const = default;
 };
 
 struct TileEditor {
@@ -39,8 +40,8 @@ struct TileEditor {
   int undoCanvas = 0;
   SavedScreen* entryScreen = nullptr;  // the screen the editor opened over
   int entryPage = 0;    // ActivePage on entry
-  Cell lastEnd;         // end cell of the last rubber band, kept between drags
-  Cell readout;         // cell values last shown by the readout
+  CanvasCell lastEnd;         // end cell of the last rubber band, kept between drags
+  CanvasCell readout;         // cell values last shown by the readout
   bool done = false;
 };
 
@@ -52,15 +53,15 @@ std::string CellReadout(int cx, int cy);
 
 // Cells a box, line or fill box plots, in order, for a drag from the anchor
 // to the cell under the pointer.
-std::vector<Cell> ShapeCells(int tool, Cell anchor, Cell pointer);
+std::vector<CanvasCell> ShapeCells(int tool, CanvasCell anchor, CanvasCell pointer);
 
 bool OnCanvas(const TileEditor& e, int x, int y);
-Cell CellAt(const TileEditor& e, int x, int y);
+CanvasCell CellAt(const TileEditor& e, int x, int y);
 
 // Canvas and tools (tile_editor_canvas.cpp).
 void FlipPage(State& s);
 void RedrawCanvas(State& s, TileEditor& e);
-void PlotCell(const TileEditor& e, Cell c);
+void PlotCell(const TileEditor& e, CanvasCell c);
 void SaveUndoState(TileEditor& e);
 void PutUndoState(TileEditor& e);
 void CanvasClick(State& s, TileEditor& e, int x, int y);

@@ -13,7 +13,7 @@ void FreeTileBlocks(State& s) {
 }
 
 void AllocTileBlocks(State& s, int count) {
-  int32_t bytes = static_cast<int32_t>(s.CellW) * s.CellH + 10;
+  const int32_t bytes = TileBlockBytes(s.CellW, s.CellH);
   int last = count < kMaxTiles ? count : kMaxTiles;
   for (int k = 1; k <= last; ++k) {
     XmsFree(s.TileXms[k]);   // a block left in the slot would leak

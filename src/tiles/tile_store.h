@@ -1,9 +1,14 @@
 // The tile store: one extended-memory block per tile, CellW x CellH pixels.
 #pragma once
 
+#include <cstdint>
+
 #include "base/state.h"
 
 constexpr int kTileScratchX = 100, kTileScratchY = 100;   // TileScratchPoint
+
+// Bytes of the block that holds one w x h tile image.
+inline int32_t TileBlockBytes(int w, int h) { return static_cast<int32_t>(w) * h + 10; }
 
 // Releases every tile block still held (TileXms 1..200) and sets them to 0.
 void FreeTileBlocks(State& s);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/state.h"
+#include "files/map_format.h"
 #include "geometry/hex_geometry.h"
 
 constexpr int kUpDown = -1, kAcross = 0;
@@ -12,12 +13,7 @@ inline State BlankMapState(int grain, int cellW = 50, int cellH = 50) {
   s.CellW = cellW;
   s.CellH = cellH;
   s.aHex = 6;
-  s.MapCellsX = 32;
-  s.MapCellsY = 24;
-  s.MapTerrain.Resize(32, 24);
-  s.MapRoads.Resize(32, 24);
-  s.MapRivers.Resize(32, 24);
-  s.MapTerrain.Fill(1);
+  ResizeMapLayers(s, 32, 24);
   s.CoordParams = {0, 0, 100, 0, 0, 1};
   s.ShowNumbers = -1;
   s.ShowHexsides = -1;

@@ -14,16 +14,16 @@
 
 namespace {
 
-std::set<std::pair<int, int>> AsSet(const std::vector<Cell>& cells) {
+std::set<std::pair<int, int>> AsSet(const std::vector<CanvasCell>& cells) {
   std::set<std::pair<int, int>> out;
-  for (const Cell& c : cells) out.insert({c.x, c.y});
+  for (const CanvasCell& c : cells) out.insert({c.x, c.y});
   return out;
 }
 
 struct ShapeCase {
   const char* name;
   int tool;
-  Cell anchor, pointer;
+  CanvasCell anchor, pointer;
   std::set<std::pair<int, int>> cells;
 };
 

@@ -10,6 +10,7 @@
 #include "example_map.h"
 #include "platform/safe_files.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
@@ -51,8 +52,6 @@ void StoreTiles(State& s) {
 }
 
 void SetUpMap(State& s, const ExampleMap& m) {
-  s.MapCellsX = m.columns;
-  s.MapCellsY = m.rows;
   s.CellW = s.CellH = kArtSize;
   s.TileCount = kTerrainCount;
   s.MapGrain = -1;
@@ -61,9 +60,7 @@ void SetUpMap(State& s, const ExampleMap& m) {
   s.ShowNumbers = 0;                       // the art reads better without labels
   s.ShowDots = 0;
   s.ShowHexsides = -1;
-  s.MapTerrain.Resize(m.columns, m.rows);
-  s.MapRoads.Resize(m.columns, m.rows);
-  s.MapRivers.Resize(m.columns, m.rows);
+  ResizeMapLayers(s, m.columns, m.rows);
   for (int r = 0; r < m.rows; ++r)
     for (int c = 0; c < m.columns; ++c) {
       size_t i = static_cast<size_t>(r * m.columns + c);

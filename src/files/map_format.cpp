@@ -1,0 +1,34 @@
+#include "files/map_format.h"
+
+#include <vector>
+
+#include "base/numbers.h"
+
+void ResizeMapLayers(State& s, int columns, int rows) {
+  struct CellWords { int16_t terrain = 0, roads = 0, rivers = 0; };
+  std::vector<CellWords> copy(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  const int keepW = MinOf(columns, s.MapTerrain.Columns());
+  const int keepH = MinOf(rows, s.MapTerrain.Rows());
+  for (int r = 0; r < keepH; ++r)
+    for (int c = 0; c < keepW; ++c)
+      copy[static_cast<size_t>(r) * columns + c] = {s.MapTerrain.At(c, r), s.MapRoads.At(c, r),
+                                                    s.MapRivers.At(c, r)};
+  s.MapCellsX = columns;
+  s.MapCellsY = rows;
+  s.MapTerrain.Resize(columns, rows);
+  s.MapRoads.Resize(columns, rows);
+  s.MapRivers.Resize(columns, rows);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const CellWords& cell = copy[static_cast<size_t>(r) * columns + c];
+      s.MapTerrain.At(c, r) = cell.terrain == 0 ? 1 : cell.terrain;
+      s.MapRoads.At(c, r) = cell.roads;
+      s.MapRivers.At(c, r) = cell.rivers;
+    }
+}
+
+void ClearMapLayers(State& s) {
+  s.MapTerrain.Fill(1);
+  s.MapRoads.Fill(0);
+  s.MapRivers.Fill(0);
+}

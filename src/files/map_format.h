@@ -1,0 +1,33 @@
+// What the map data file can hold, what its zero header words stand for, and
+// how the three map layers change size: one place for the map's file facts.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/state.h"
+
+// A 7-byte block header, 20 header words, then 3 words a cell.
+constexpr size_t kMapBlockHeaderBytes = 7;
+constexpr int kMapHeaderWords = 20;
+constexpr int kMapWordsPerCell = 3;
+// The block header's 16-bit length field must hold 6 x cells + 40.
+constexpr int64_t kMaxMapCells = 10915;
+constexpr size_t kMaxMapFileBytes = 65537;
+
+// Cell sizes the cell size dialog allows; a loaded file may not exceed the top.
+constexpr int kMinCellSize = 10, kMaxCellSize = 200;
+
+// Header words that are 0 in a file stand for these.
+constexpr int kDefaultMapCells = 20;        // columns and rows
+constexpr int kDefaultCellSize = 50;        // width and height in pixels
+constexpr int kDefaultTileCount = 9;
+constexpr int kDefaultNumberStep = 100;     // CoordParams 1 and 5
+
+inline int HeaderWordOr(int word, int fallback) { return word == 0 ? fallback : word; }
+
+// Makes the map columns x rows: cells both sizes share keep their roads and
+// rivers and their terrain (0 becomes 1); new cells hold terrain 1 and neither.
+void ResizeMapLayers(State& s, int columns, int rows);
+// Every cell terrain 1, no roads, no rivers.
+void ClearMapLayers(State& s);
