@@ -14,6 +14,9 @@ const std::vector<std::string> kQuitButtons = {"CANCEL", " QUIT "};
 
 class ButtonBoxTest : public HeadlessTest {};
 
+// Program milliseconds after which a box takes presses.
+constexpr int kSettle = static_cast<int>(kEarlyPressSeconds * 1000) + 20;
+
 TEST_F(ButtonBoxTest, QuitBoxLayoutAndScreenRestored) {
   FillBox(0, 0, 799, 599, 9);
   backend.Wait(5);
@@ -151,6 +154,7 @@ std::string ClickName(const ::testing::TestParamInfo<ClickCase>& info) {
 TEST_P(ButtonBoxClicks, OnlyLeftPressesOnButtonsChoose) {
   const ClickCase& c = GetParam();
   Keys({kTab});
+  backend.Wait(kSettle);
   backend.Click(c.x, c.y, c.buttons);
   Keys({kEnter});
   EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), c.choice);
@@ -166,12 +170,30 @@ INSTANTIATE_TEST_SUITE_P(
     ClickName);
 
 TEST_F(ButtonBoxTest, ClickChoosesSecondButton) {
+  backend.Wait(kSettle);
   backend.Click(430, 330);
+  EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 2);
+}
+
+// The second click of a double click that opened the box lands on it at once:
+// it must not answer. Neither does a press already held as the box opens.
+TEST_F(ButtonBoxTest, PressesBeginningAsTheBoxOpensAreIgnored) {
+  backend.Click(430, 330);       // early: ignored
+  backend.Wait(kSettle);
+  Keys({kEnter});                // so the first button is what the box gives
+  EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 1);
+
+  backend.Move(430, 330);
+  backend.Press();
+  backend.Wait(kSettle);         // still held past the guard time: still ignored
+  backend.Release();
+  backend.Click(430, 330);       // a fresh press counts
   EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 2);
 }
 
 TEST_F(ButtonBoxTest, KeysTypedWhileOpenDoNotReachCaller) {
   // Keys pile up while the choosing press is held; the box throws them away.
+  backend.Wait(kSettle);
   backend.Move(430, 330);
   backend.Press();
   Keys({'x', 'y', kEnter});
