@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "core/edit_history.h"
 #include "core/menus.h"
+#include "core/window_title.h"
 #include "base/numbers.h"
 #include "base/screen.h"
 #include "core/status_panel.h"
@@ -29,6 +31,8 @@ constexpr int kPageStep = 430;
 constexpr int kLineStep = 40;
 constexpr double kRepeatDelay = 0.4;   // a held scroll-bar press starts repeating
 constexpr double kRepeatEvery = 0.1;
+constexpr int kWheelStep = 40;         // a wheel notch scrolls as an arrow key
+constexpr int kShiftBits = 3;
 
 // A held press on a scroll bar pages once, then repeats at a steady rate.
 struct BarRepeat {
@@ -49,14 +53,21 @@ void SelectTileUnderCursor(State& s) {
   SelectTile(s, s.CurrentTile);
 }
 
-void ActOnMapPress(State& s) {
+// The selector opens the tile editor: its own step, tile pictures and all.
+void SelectTileAsStep(State& s, EditHistory& history) {
+  history.Begin(s, true);
+  SelectTileUnderCursor(s);
+  history.Commit(s);
+}
+
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag) {
   switch (s.EditMode) {
     case mode::kAddTile:
       if (CursorOnMap(s) && s.LeftButton) {
         s.MapTerrain.At(s.CursorCellX, s.CursorCellY) = Wrap16(s.CurrentTile);
         DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
       } else if (s.RightButton) {
-        SelectTileUnderCursor(s);
+        SelectTileAsStep(s, history);
       }
       break;
     case mode::kAddRoad1:
@@ -65,7 +76,7 @@ void ActOnMapPress(State& s) {
       break;
     case mode::kAddRiver1:
     case mode::kAddRiver2:
-      EditRiverSide(s, s.ScrollX, s.ScrollY, s.CursorCellX, s.CursorCellY);
+      DragRiverSide(s, drag, s.ScrollX, s.ScrollY);
       DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
       break;
     default:
@@ -113,6 +124,35 @@ void ReloadMap(State& s) {
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
   WholeRedraw(s);
+}
+
+void ClampScroll(State& s) {
+  s.ScrollX = MaxOf(0, MinOf(s.ScrollX, s.ScrollMaxX));
+  s.ScrollY = MaxOf(0, MinOf(s.ScrollY, s.ScrollMaxY));
+}
+
+// An undone or redone step is shown at once, at the current scroll (brought
+// within the limits the step may have changed).
+void StepThroughHistory(State& s, EditHistory& history, bool redo) {
+  if (!(redo ? history.Redo(s) : history.Undo(s))) return;
+  RefreshAHexCaption(s);
+  ClampScroll(s);
+  s.LastScrollX = s.ScrollX;
+  s.LastScrollY = s.ScrollY;
+  WholeRedraw(s);
+}
+
+// Down scrolls down; Shift turns the wheel sideways.
+void ScrollByWheel(State& s) {
+  int right = 0, down = 0;
+  MouseWheel(right, down);
+  if (right == 0 && down == 0) return;
+  if (KeyShiftState() & kShiftBits) {
+    right += down;
+    down = 0;
+  }
+  s.ScrollX += kWheelStep * right;
+  s.ScrollY += kWheelStep * down;
 }
 
 // The export may switch the overlays off (the only change it makes to them);
@@ -172,7 +212,7 @@ void ShowModeCaption(const State& s) {
   DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
 }
 
-void HandleMouseClick(State& s) {
+void HandleMouseClick(State& s, EditHistory& history) {
   s.ClickArea = click::kNone;
   int buttons = MouseButtons();
   s.RightButton = buttons & 2;
@@ -191,7 +231,7 @@ void HandleMouseClick(State& s) {
   } else if (PointInRect(x, y, 0, 0, 80 * s.MenuCount[0], 16)) {
     // Opening rounds to the nearest title slot; inside the menu the slot under x counts.
     int menu = MinOf(Nearest(static_cast<float>(x) / 80.0f + 1.0f), s.MenuCount[0]);
-    DispatchCommand(s, PullDownMenu(s, menu));
+    RunCommand(s, history, PullDownMenu(s, menu));
   }
 }
 
@@ -250,20 +290,59 @@ void DispatchCommand(State& s, int code) {
   }
 }
 
+void RunCommand(State& s, EditHistory& history, int code) {
+  // Tiles: the selector (through the tile editor), Add New, Tile Size.
+  const bool tiles = code >= command::kSelectTile && code <= command::kTileSize;
+  history.Begin(s, tiles);
+  DispatchCommand(s, code);
+  // A loaded map starts a history of its own.
+  if (code == command::kLoad) history.Clear();
+  else history.Commit(s);
+  RefreshWindowTitle(s);
+}
+
+void RunKey(State& s, EditHistory& history, int key) {
+  if (key == -1) return;
+  if (key == keycode::kCtrlZ || key == keycode::kCtrlY) {
+    // Ctrl+Shift+Z redoes too.
+    const bool redo = key == keycode::kCtrlY || (KeyShiftState() & kShiftBits) != 0;
+    StepThroughHistory(s, history, redo);
+  } else if (key == keycode::kF5) {   // Clear
+    history.Begin(s, false);
+    ActOnKey(s, key);
+    history.Commit(s);
+  } else {
+    ActOnKey(s, key);
+    if (key == keycode::kF6) history.Clear();   // F6 reloads: the map is replaced
+  }
+  RefreshWindowTitle(s);
+}
+
 void MainLoop(State& s) {
   BarRepeat repeat;
+  EditHistory history;
+  RiverDrag drag;
   do {
     MousePoll();
     UpdateStatusPanel(s);
-    HandleMouseClick(s);
-    if (s.ClickArea == click::kMap) ActOnMapPress(s);
-    else if (s.ClickArea == click::kTileBox) SelectTileUnderCursor(s);
+    HandleMouseClick(s, history);
+    // A stroke is one step from press to release.
+    if ((s.ClickArea == click::kMap || s.ClickArea == click::kTileBox) && !history.IsOpen()) history.Begin(s, false);
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag);
+    else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
+    if (s.LeftButton == 0 && s.RightButton == 0) {
+      EndRiverDrag(drag);
+      if (history.IsOpen()) {
+        history.Commit(s);
+        RefreshWindowTitle(s);
+      }
+    }
 
-    ActOnKey(s, ReadKey());
+    RunKey(s, history, ReadKey());
+    ScrollByWheel(s);
 
-    s.ScrollX = MaxOf(0, MinOf(s.ScrollX, s.ScrollMaxX));
-    s.ScrollY = MaxOf(0, MinOf(s.ScrollY, s.ScrollMaxY));
+    ClampScroll(s);
     if (s.ScrollX != s.LastScrollX || s.ScrollY != s.LastScrollY) {
       s.LastScrollX = s.ScrollX;
       s.LastScrollY = s.ScrollY;
@@ -279,27 +358,28 @@ void ConfirmQuit(State& s) {
   if (choice == 1) s.QuitFlag = 0;
 }
 
-void CheckUnsavedChanges(State& s, const std::string& name) {
+bool MapUnsaved(const State& s) {
   const std::vector<int16_t>& stored = s.MapDataBuffer;
   size_t next = 21;
   for (int row = 0; row < s.MapCellsY; ++row) {
     for (int column = 0; column < s.MapCellsX; ++column) {
       const MapLayer* layers[3] = {&s.MapTerrain, &s.MapRoads, &s.MapRivers};
-      bool differs = false;
       for (const MapLayer* layer : layers) {
         // A value the stored image does not hold counts as a change.
         bool known = next < stored.size() && layer->Contains(column, row);
-        if (!known || layer->At(column, row) != stored[next]) differs = true;
+        if (!known || layer->At(column, row) != stored[next]) return true;
         ++next;
-      }
-      if (differs) {
-        int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
-                               {" SAVE  ", "NO SAVE"});
-        if (choice == 1) SaveMapData(s, name);
-        return;
       }
     }
   }
+  return false;
+}
+
+void CheckUnsavedChanges(State& s, const std::string& name) {
+  if (!MapUnsaved(s)) return;
+  int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
+                         {" SAVE  ", "NO SAVE"});
+  if (choice == 1) SaveMapData(s, name);
 }
 
 void ClearMap(State& s) {

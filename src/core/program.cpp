@@ -6,6 +6,7 @@
 #include "core/menus.h"
 #include "base/state.h"
 #include "core/status_panel.h"
+#include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/save_set.h"
@@ -62,6 +63,7 @@ int RunProgram() {
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);
+  RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);
   ShowModeCaption(s);

@@ -65,11 +65,12 @@ HiddenPage::HiddenPage(State& s) : s_(s) {
   FlipActivePage(s_);
 }
 
-HiddenPage::HiddenPage(State& s, int copyBlock) : s_(s) {
+HiddenPage::HiddenPage(State& s, CopyShown) : s_(s) {
   MouseHide();
-  SaveWholeScreen(copyBlock);
+  const int shown = s_.ActivePage;
   FlipActivePage(s_);
-  RestoreWholeScreen(copyBlock);
+  // Copies only where the two pages can differ.
+  CopyPage(shown, s_.ActivePage);
 }
 
 HiddenPage::~HiddenPage() {

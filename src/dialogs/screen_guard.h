@@ -56,13 +56,17 @@ class ModalScreen {
 // Drawing goes to the other page from now on.
 void FlipActivePage(State& s);
 
+// Asks HiddenPage to start from a copy of the shown screen.
+struct CopyShown {};
+inline constexpr CopyShown kCopyShown{};
+
 // Drawing that would flicker goes to the hidden page: opening hides the
 // pointer and flips ActivePage; closing shows that page and the pointer.
 class HiddenPage {
  public:
   explicit HiddenPage(State& s);
-  // First copies the shown screen onto the hidden page through block.
-  HiddenPage(State& s, int copyBlock);
+  // First makes the hidden page a copy of the shown one.
+  HiddenPage(State& s, CopyShown);
   ~HiddenPage();
   HiddenPage(const HiddenPage&) = delete;
   HiddenPage& operator=(const HiddenPage&) = delete;

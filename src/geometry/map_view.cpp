@@ -46,24 +46,15 @@ void DrawTiles(const State& s, const CellRange& r, const HexLayout& l, Point shi
   });
 }
 
-// Five lines across the side: a river lies on it, five pixels thick.
+// Five lines along the side, shifted across it (up and down for a level
+// side): a river lies on it, five pixels thick.
 void DrawRiverSide(const Segment& e, int colour) {
-  for (int t = -2; t <= 2; ++t) {
-    if (e.a.y == e.b.y)
-      DrawLine(e.a.x, e.a.y + t, e.b.x, e.b.y + t, colour, kSolid);
-    else
-      DrawLine(e.a.x + t, e.a.y, e.b.x + t, e.b.y, colour, kSolid);
-  }
+  DrawShiftedLines(e.a.x, e.a.y, e.b.x, e.b.y, colour, e.a.y != e.b.y, -2, 2);
 }
 
 // Three lines from centre to centre: a road, three pixels thick.
 void DrawRoadSide(Point c, Point n, int colour) {
-  for (int t = -1; t <= 1; ++t) {
-    if (n.x == c.x)
-      DrawLine(c.x + t, c.y, n.x + t, n.y, colour, kSolid);
-    else
-      DrawLine(c.x, c.y + t, n.x, n.y + t, colour, kSolid);
-  }
+  DrawShiftedLines(c.x, c.y, n.x, n.y, colour, n.x == c.x, -1, 1);
 }
 
 void DrawRivers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
@@ -187,7 +178,7 @@ void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlay
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
-  HiddenPage page(s, s.ScreenXms);
+  HiddenPage page(s, kCopyShown);
   ClipTo(kMapWindow);
 
   const bool whole = cellX == kWholeView;

@@ -1,5 +1,10 @@
 #include "geometry/roads_rivers.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "base/numbers.h"
+#include "base/screen.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
 #include "platform/kit.h"
@@ -47,10 +52,9 @@ SidePick PickAcross(const HexLayout& l, int column, int row, int dx, int dy, int
 // the cell or the one across lies outside the map, since a connection there
 // could not be stored as two halves.
 SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
-                          int cellX, int cellY, bool kind2) {
+                          int cellX, int cellY, bool kind2, int px, int py) {
   if (!layer.Contains(cellX, cellY)) return {};
-  SidePick pick =
-      PickHexSide(LayoutOf(s, scrollX, scrollY), cellX, cellY, {s.PointerX, s.PointerY});
+  SidePick pick = PickHexSide(LayoutOf(s, scrollX, scrollY), cellX, cellY, {px, py});
   if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
   if (kind2) {
     pick.bit *= kKind2;
@@ -80,6 +84,27 @@ void WaitForNoButtons() {
   while (MouseButtons() != 0) MousePoll();
 }
 
+// The river edit at screen point (px, py) of cell (cellX, cellY): false when
+// no side is near; changed tells whether the layer changed.
+bool EditRiverSideAt(State& s, int scrollX, int scrollY, int cellX, int cellY, int px, int py,
+                     bool& changed) {
+  changed = false;
+  const SidePick pick =
+      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRiver2, px, py);
+  if (pick.bit == 0) return false;
+  // On a side that has this river only the right button counts.
+  if (HasSide(s.MapRivers, cellX, cellY, pick)) {
+    if (s.RightButton != 0) {
+      ClearSide(s.MapRivers, cellX, cellY, pick);
+      changed = true;
+    }
+  } else if (s.LeftButton != 0) {
+    SetSide(s.MapRivers, cellX, cellY, pick);
+    changed = true;
+  }
+  return true;
+}
+
 }  // namespace
 
 SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
@@ -90,20 +115,50 @@ SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
 }
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
-  const SidePick pick =
-      PickStorableSide(s, s.MapRivers, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRiver2);
-  if (pick.bit == 0) return;
-  // On a side that has this river only the right button counts.
-  if (HasSide(s.MapRivers, cellX, cellY, pick)) {
-    if (s.RightButton != 0) ClearSide(s.MapRivers, cellX, cellY, pick);
-  } else if (s.LeftButton != 0) {
-    SetSide(s.MapRivers, cellX, cellY, pick);
+  bool changed = false;
+  EditRiverSideAt(s, scrollX, scrollY, cellX, cellY, s.PointerX, s.PointerY, changed);
+}
+
+void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
+  const int toX = s.PointerX - kMapWindow.x1 + scrollX, toY = s.PointerY - kMapWindow.y1 + scrollY;
+  const int fromX = drag.active ? drag.lastX : toX, fromY = drag.active ? drag.lastY : toY;
+  const int first = drag.active ? 1 : 0;   // the last poll's place is done
+  drag.active = true;
+  drag.lastX = toX;
+  drag.lastY = toY;
+  // Every point of the line between the two polls, one pixel apart, so no
+  // strip along a side is jumped over.
+  const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
+  const HexLayout layout = LayoutOf(s, scrollX, scrollY);
+  Cell redrawn{-1, -1};
+  for (int i = first; i <= steps; ++i) {
+    const float t = steps == 0 ? 1.0f : static_cast<float>(i) / static_cast<float>(steps);
+    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) - scrollX + kMapWindow.x1;
+    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) - scrollY + kMapWindow.y1;
+    if (!InRect(px, py, kMapWindow)) continue;
+    const Cell cell = PixelToCell(layout, px, py);
+    bool changed = false;
+    if (EditRiverSideAt(s, scrollX, scrollY, cell.column, cell.row, px, py, changed)) {
+      drag.picked = true;
+    }
+    const bool cursorCell = cell.column == s.CursorCellX && cell.row == s.CursorCellY;
+    if (changed && !cursorCell && !(cell == redrawn)) {
+      DrawMapView(s, cell.column, cell.row, scrollX, scrollY);
+      redrawn = cell;
+    }
   }
 }
 
+void EndRiverDrag(RiverDrag& drag) {
+  if (drag.active && !drag.picked) Beep();
+  drag = RiverDrag{};
+}
+
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
-  const SidePick pick =
-      PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY, s.EditMode == mode::kAddRoad2);
+  const SidePick pick = PickStorableSide(s, s.MapRoads, scrollX, scrollY, cellX, cellY,
+                                         s.EditMode == mode::kAddRoad2, s.PointerX, s.PointerY);
+  // A click that picks no side is not silent.
+  if (pick.bit == 0) Beep();
   if (HasSide(s.MapRoads, cellX, cellY, pick)) {
     if (s.RightButton != 0) {
       ClearSide(s.MapRoads, cellX, cellY, pick);

@@ -15,3 +15,17 @@ SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer);
 void EditRoadSide(State& s, int scrollX, int scrollY, int cellX, int cellY);
 // River modes (EditMode 4, 5): returns at once; the caller redraws.
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY);
+
+// A river drag: the pointer's place at the last poll, in map-picture points
+// so that scrolling between polls does not matter, and whether any side was
+// picked since the press.
+struct RiverDrag {
+  bool active = false, picked = false;
+  int lastX = 0, lastY = 0;
+};
+// One poll of a river drag: edits the sides at every point from the last
+// poll's place to the pointer, as a slow drag would have, and redraws around
+// the cells it changed other than the cursor cell (the caller redraws that).
+void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY);
+// At release: a press that picked no side at all beeps.
+void EndRiverDrag(RiverDrag& drag);

@@ -71,6 +71,21 @@ void HeadlessBackend::Ctrl(bool down) {
   Queue(step);
 }
 
+void HeadlessBackend::Shift(bool down) {
+  ReplayStep step;
+  step.kind = StepKind::kShift;
+  step.down = down;
+  Queue(step);
+}
+
+void HeadlessBackend::Wheel(int right, int down) {
+  ReplayStep step;
+  step.kind = StepKind::kWheel;
+  step.x = right;
+  step.y = down;
+  Queue(step);
+}
+
 void HeadlessBackend::Wait(int64_t ms) {
   ReplayStep step;
   step.kind = StepKind::kWait;
@@ -99,8 +114,11 @@ bool HeadlessBackend::Open(std::string&) { return true; }
 
 void HeadlessBackend::Close() {}
 
-void HeadlessBackend::Present(const uint8_t*, const uint8_t[256][3], bool, int, int, bool) {
+void HeadlessBackend::Present(const uint8_t*, const uint8_t[256][3],
+                              const std::vector<PageRect>& changed, bool, int, int, bool) {
   ++presents_;
+  lastChanged_ = changed;
+  for (const PageRect& r : changed) presentedArea_ += static_cast<int64_t>(r.w) * r.h;
 }
 
 void HeadlessBackend::Pump(KitInput& input, bool) {
@@ -124,6 +142,7 @@ void HeadlessBackend::Pump(KitInput& input, bool) {
   input.rawY = y_;
   input.buttons = buttons_;
   input.ctrl = ctrl_;
+  input.shift = shift_ ? 2 : 0;   // the left Shift key
 }
 
 void HeadlessBackend::Apply(const ReplayStep& step, KitInput& input) {
@@ -143,6 +162,13 @@ void HeadlessBackend::Apply(const ReplayStep& step, KitInput& input) {
       break;
     case StepKind::kCtrl:
       ctrl_ = step.down;
+      break;
+    case StepKind::kShift:
+      shift_ = step.down;
+      break;
+    case StepKind::kWheel:
+      input.wheelRight += step.x;
+      input.wheelDown += step.y;
       break;
     case StepKind::kWait:
       readyAtMs_ = nowMs_ + step.ms;
@@ -171,4 +197,6 @@ void HeadlessBackend::WarpPointer(int x, int y) {
 
 double HeadlessBackend::Now() { return static_cast<double>(nowMs_) / 1000.0; }
 
-void HeadlessBackend::Beep() {}
+void HeadlessBackend::Beep() { ++beeps_; }
+
+void HeadlessBackend::SetTitle(const std::string& title) { title_ = title; }

@@ -34,6 +34,8 @@ class HeadlessBackend : public Backend {
   void Key(int code);
   void Type(const std::string& text);         // one step per character
   void Ctrl(bool down);
+  void Shift(bool down);
+  void Wheel(int right, int down);
   void Wait(int64_t ms);
   void Shot(const std::string& file);
   void End();
@@ -47,15 +49,22 @@ class HeadlessBackend : public Backend {
   size_t StepsLeft() const { return steps_.size(); }
   bool Exhausted() const { return exhausted_; }
   int PresentCount() const { return presents_; }
+  // Pixels the presents so far had to convert, and the parts of the last one.
+  int64_t PresentedArea() const { return presentedArea_; }
+  const std::vector<PageRect>& LastChanged() const { return lastChanged_; }
+  int BeepCount() const { return beeps_; }
+  const std::string& Title() const { return title_; }
 
   bool Open(std::string& error) override;
   void Close() override;
-  void Present(const uint8_t* page, const uint8_t palette[256][3], bool pointerShown,
-               int pointerX, int pointerY, bool now) override;
+  void Present(const uint8_t* page, const uint8_t palette[256][3],
+               const std::vector<PageRect>& changed, bool pointerShown, int pointerX,
+               int pointerY, bool now) override;
   void Pump(KitInput& input, bool mayWait) override;
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;
+  void SetTitle(const std::string& title) override;
 
  private:
   void Apply(const ReplayStep& step, KitInput& input);
@@ -69,8 +78,12 @@ class HeadlessBackend : public Backend {
   int64_t pollsSinceStep_ = 0;
   int64_t readyAtMs_ = 0;
   int x_ = 0, y_ = 0, buttons_ = 0;
-  bool ctrl_ = false;
+  bool ctrl_ = false, shift_ = false;
   int presents_ = 0;
+  int64_t presentedArea_ = 0;
+  std::vector<PageRect> lastChanged_;
+  int beeps_ = 0;
+  std::string title_;
 };
 
 // The default exhausted handler: flushes the standard streams and ends the

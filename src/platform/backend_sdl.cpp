@@ -28,6 +28,8 @@ constexpr const char* kArrow[] = {
 };
 constexpr int kArrowW = 12;
 constexpr int kArrowH = sizeof(kArrow) / sizeof(kArrow[0]);
+// Past this many changed pieces waiting for the window, one box around them.
+constexpr size_t kMaxWaiting = 32;
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
@@ -35,6 +37,14 @@ int ButtonBit(uint8_t sdlButton) {
   if (sdlButton == SDL_BUTTON_LEFT) return 1;
   if (sdlButton == SDL_BUTTON_RIGHT) return 2;
   return 0;
+}
+
+// Ctrl with a letter gives its control code 1..26, as a PC keyboard does
+// (Ctrl+Z is 26); AltGr, which arrives as Ctrl+Alt, is left to the text.
+int ControlCode(SDL_Keycode key, uint16_t mod) {
+  if (!(mod & KMOD_CTRL) || (mod & KMOD_ALT)) return -1;
+  if (key < SDLK_a || key > SDLK_z) return -1;
+  return static_cast<int>(key - SDLK_a) + 1;
 }
 
 // The program's code for a key that sends no text; -1 for others.
@@ -98,69 +108,78 @@ bool SdlBackend::Open(std::string& error) {
   if (window_) return true;
   // Signals end the program as signals do; only the close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
   }
-  if (!ShowsWindows(SDL_GetCurrentVideoDriver())) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!ShowsWindows(driver)) {
     error = std::string("no window system to open the window on (SDL could only offer its '") +
-            SDL_GetCurrentVideoDriver() + "' driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+            driver + "' driver; is DISPLAY or WAYLAND_DISPLAY set?)";
     SDL_Quit();
     return false;
   }
-  window_ = SDL_CreateWindow("Orbelin Atlas", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  // X11 takes changed rectangles of the window's pixels straight from shared
+  // memory; the GL path SDL would otherwise put between costs a whole
+  // window's drawing for every picture, on the processor when there is no GPU.
+  if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              kScreenW, kScreenH, SDL_WINDOW_RESIZABLE);
-  if (!window_ || !CreateRenderer(error) || !CreatePointer(error)) {
-    if (error.empty()) error = SDL_GetError();
+  if (!window_ || !TakeSurface()) {
+    error = SDL_GetError();
     Close();
     return false;
   }
-  pixels_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
-  lastPage_.clear();
-  frameStale_ = true;
+  frame_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
+  waiting_.clear();
+  dueAt_ = -1;
+  pointerShown_ = false;
   pumpsSinceButton_ = kPumpsPerButtonChange;
   pumpsSinceMove_ = kPumpsPerButtonChange;
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  UpdateScaling();
-  Display();
+  RepaintWindow();
   return true;
 }
 
-bool SdlBackend::CreateRenderer(std::string& error) {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = SDL_GetError();
-    return false;
-  }
-  SDL_RenderSetLogicalSize(renderer_, kScreenW, kScreenH);
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                             kScreenW, kScreenH);
-  if (!frame_) {
-    error = SDL_GetError();
-    return false;
-  }
-  return true;
+void SdlBackend::DropSurface() {
+  if (ownCanvas_ && canvas_) SDL_FreeSurface(canvas_);
+  canvas_ = nullptr;
+  ownCanvas_ = false;
+  surface_ = nullptr;
 }
 
-bool SdlBackend::CreatePointer(std::string& error) {
-  pointer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                               kArrowW, kArrowH);
-  if (!pointer_) {
-    error = SDL_GetError();
-    return false;
+bool SdlBackend::TakeSurface() {
+  DropSurface();
+  surface_ = SDL_GetWindowSurface(window_);
+  if (!surface_) return false;
+  const uint32_t format = surface_->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    canvas_ = surface_;
+  } else {
+    // Another pixel layout: draw in ours, SDL converts on the way.
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, surface_->w, surface_->h, 32,
+                                             SDL_PIXELFORMAT_ARGB8888);
+    if (!canvas_) return false;
+    ownCanvas_ = true;
   }
-  uint32_t arrow[kArrowW * kArrowH];
-  for (int y = 0; y < kArrowH; ++y) {
-    for (int x = 0; x < kArrowW; ++x) {
-      const char c = kArrow[y][x];
-      arrow[y * kArrowW + x] = c == 'X' ? 0xFF000000u : (c == '.' ? 0xFFFFFFFFu : 0u);
-    }
+  const int w = surface_->w, h = surface_->h;
+  if (w >= kScreenW && h >= kScreenH) {
+    // Whole multiples stay sharp.
+    const int n = std::min(w / kScreenW, h / kScreenH);
+    destW_ = kScreenW * n;
+    destH_ = kScreenH * n;
+  } else if (w * 3 <= h * 4) {
+    // A smaller window still shows all of the screen, 4:3 kept.
+    destW_ = std::max(w, 1);
+    destH_ = std::max(w * 3 / 4, 1);
+  } else {
+    destH_ = std::max(h, 1);
+    destW_ = std::max(h * 4 / 3, 1);
   }
-  SDL_UpdateTexture(pointer_, nullptr, arrow, kArrowW * 4);
-  SDL_SetTextureBlendMode(pointer_, SDL_BLENDMODE_BLEND);
+  destX_ = (w - destW_) / 2;
+  destY_ = (h - destH_) / 2;
+  refresh_ = RefreshSeconds();
   return true;
 }
 
@@ -168,66 +187,148 @@ void SdlBackend::Close() {
   if (audioDevice_ != 0) SDL_CloseAudioDevice(audioDevice_);
   audioDevice_ = 0;
   audioTried_ = false;
-  if (pointer_) SDL_DestroyTexture(pointer_);
-  if (frame_) SDL_DestroyTexture(frame_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  DropSurface();
   const bool wasOpen = window_ != nullptr;
   if (window_) SDL_DestroyWindow(window_);
-  pointer_ = nullptr;
-  frame_ = nullptr;
-  renderer_ = nullptr;
   window_ = nullptr;
   pending_.clear();
-  framePending_ = false;
+  waiting_.clear();
+  dueAt_ = -1;
   if (wasOpen) SDL_Quit();
 }
 
-void SdlBackend::Present(const uint8_t* page, const uint8_t palette[256][3], bool pointerShown,
-                         int pointerX, int pointerY, bool now) {
+PageRect SdlBackend::PointerBox(int x, int y) const {
+  const int right = std::min(x + kArrowW, kScreenW), bottom = std::min(y + kArrowH, kScreenH);
+  return PageRect{x, y, right - x, bottom - y};
+}
+
+void SdlBackend::AddWaiting(const PageRect& r) {
+  if (r.w <= 0 || r.h <= 0) return;
+  waiting_.push_back(r);
+  if (waiting_.size() <= kMaxWaiting) return;
+  // Many pieces: one box around them costs less to send.
+  int x0 = kScreenW, y0 = kScreenH, x1 = 0, y1 = 0;
+  for (const PageRect& w : waiting_) {
+    x0 = std::min(x0, w.x);
+    y0 = std::min(y0, w.y);
+    x1 = std::max(x1, w.x + w.w);
+    y1 = std::max(y1, w.y + w.h);
+  }
+  waiting_.assign(1, PageRect{x0, y0, x1 - x0, y1 - y0});
+}
+
+void SdlBackend::Present(const uint8_t* page, const uint8_t palette[256][3],
+                         const std::vector<PageRect>& changed, bool pointerShown, int pointerX,
+                         int pointerY, bool) {
   if (!window_) return;
-  const size_t bytes = static_cast<size_t>(kScreenW) * kScreenH;
-  // Pointer-only changes skip the conversion.
-  const bool samePicture = lastPage_.size() == bytes &&
-                           std::memcmp(lastPage_.data(), page, bytes) == 0 &&
-                           std::memcmp(lastPalette_, palette, sizeof(lastPalette_)) == 0;
-  // What is on the window, or about to be, already: a pointer shown again
-  // after a redraw that kept it on the page needs no second frame.
+  if (!changed.empty()) {
+    ArgbLookup(palette, lookup_);
+    for (const PageRect& r : changed) {
+      ConvertRect(page, lookup_, r, frame_.data(), kScreenW);
+      AddWaiting(r);
+    }
+  }
   const bool samePointer = pointerShown == pointerShown_ &&
                            (!pointerShown || (pointerX == pointerX_ && pointerY == pointerY_));
-  if (!now && samePicture && samePointer) return;
-  if (!samePicture) {
-    lastPage_.assign(page, page + bytes);
-    std::memcpy(lastPalette_, palette, sizeof(lastPalette_));
-    PageToArgb(page, palette, pixels_.data());
-    frameStale_ = true;
+  if (!samePointer) {
+    if (pointerShown_) AddWaiting(PointerBox(pointerX_, pointerY_));
+    if (pointerShown) AddWaiting(PointerBox(pointerX, pointerY));
+    pointerShown_ = pointerShown;
+    pointerX_ = pointerX;
+    pointerY_ = pointerY;
   }
-  pointerShown_ = pointerShown;
-  pointerX_ = pointerX;
-  pointerY_ = pointerY;
-  const double since =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDisplay_).count();
-  if (now || since >= RefreshSeconds()) {
-    Display();
-  } else {
-    framePending_ = true;
+  if (waiting_.empty()) return;
+  // Shown at the next refresh: what the program draws until then (the status
+  // panel after a scroll, say) goes into the same picture.
+  if (dueAt_ < 0) {
+    const double now = Now();
+    dueAt_ = std::ceil(now / refresh_) * refresh_;
+  }
+  DisplayWhenDue();
+}
+
+void SdlBackend::DisplayWhenDue() {
+  if (dueAt_ >= 0 && Now() >= dueAt_) Display();
+}
+
+void SdlBackend::Flush() {
+  if (window_ && (!waiting_.empty() || repaint_)) Display();
+}
+
+void SdlBackend::RepaintWindow() {
+  repaint_ = true;
+  Display();
+}
+
+// Row y of the screen, columns x0..x1-1, with the pointer on top, into row.
+void SdlBackend::SendRow(int y, int x0, int x1, uint32_t* row) {
+  std::memcpy(row, frame_.data() + static_cast<size_t>(y) * kScreenW + x0,
+              static_cast<size_t>(x1 - x0) * 4);
+  if (!pointerShown_ || y < pointerY_ || y >= pointerY_ + kArrowH) return;
+  const char* arrow = kArrow[y - pointerY_];
+  const int from = std::max(x0, pointerX_), to = std::min(x1, pointerX_ + kArrowW);
+  for (int x = from; x < to; ++x) {
+    const char c = arrow[x - pointerX_];
+    if (c != ' ') row[x - x0] = c == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
   }
 }
 
+SDL_Rect SdlBackend::Send(const PageRect& r) {
+  uint32_t row[kScreenW];
+  auto* base = static_cast<uint8_t*>(canvas_->pixels);
+  const int pitch = canvas_->pitch;
+  if (destW_ == kScreenW && destH_ == kScreenH) {
+    for (int y = r.y; y < r.y + r.h; ++y) {
+      SendRow(y, r.x, r.x + r.w, row);
+      std::memcpy(base + static_cast<size_t>(destY_ + y) * pitch +
+                      static_cast<size_t>(destX_ + r.x) * 4,
+                  row, static_cast<size_t>(r.w) * 4);
+    }
+    return SDL_Rect{destX_ + r.x, destY_ + r.y, r.w, r.h};
+  }
+  // Scaled: each window pixel takes the screen pixel it falls on.
+  const int dx0 = (r.x * destW_ + kScreenW - 1) / kScreenW;
+  const int dx1 = ((r.x + r.w) * destW_ + kScreenW - 1) / kScreenW;
+  const int dy0 = (r.y * destH_ + kScreenH - 1) / kScreenH;
+  const int dy1 = ((r.y + r.h) * destH_ + kScreenH - 1) / kScreenH;
+  int rowOf = -1;
+  for (int dy = dy0; dy < dy1; ++dy) {
+    const int sy = dy * kScreenH / destH_;
+    if (sy != rowOf) SendRow(sy, r.x, r.x + r.w, row);
+    rowOf = sy;
+    auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(destY_ + dy) * pitch) + destX_;
+    for (int dx = dx0; dx < dx1; ++dx) out[dx] = row[dx * kScreenW / destW_ - r.x];
+  }
+  return SDL_Rect{destX_ + dx0, destY_ + dy0, dx1 - dx0, dy1 - dy0};
+}
+
 void SdlBackend::Display() {
-  if (frameStale_) {
-    SDL_UpdateTexture(frame_, nullptr, pixels_.data(), kScreenW * 4);
-    frameStale_ = false;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!canvas_ && !TakeSurface()) return;
+    if (repaint_) {
+      SDL_FillRect(canvas_, nullptr, SDL_MapRGB(canvas_->format, 0, 0, 0));
+      waiting_.assign(1, PageRect{0, 0, kScreenW, kScreenH});
+    }
+    const bool locked = SDL_MUSTLOCK(canvas_) && SDL_LockSurface(canvas_) == 0;
+    std::vector<SDL_Rect> sent;
+    for (const PageRect& r : waiting_) sent.push_back(Send(r));
+    if (locked) SDL_UnlockSurface(canvas_);
+    if (canvas_ != surface_) {
+      for (SDL_Rect d : sent) SDL_BlitSurface(canvas_, &d, surface_, &d);
+    }
+    const int status = repaint_ ? SDL_UpdateWindowSurface(window_)
+                                : SDL_UpdateWindowSurfaceRects(
+                                      window_, sent.data(), static_cast<int>(sent.size()));
+    if (status == 0) break;
+    // The surface went with a change of the window's size: take the new one
+    // and send everything.
+    DropSurface();
+    repaint_ = true;
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-  if (pointerShown_) {
-    const SDL_Rect at{pointerX_, pointerY_, kArrowW, kArrowH};
-    SDL_RenderCopy(renderer_, pointer_, nullptr, &at);
-  }
-  SDL_RenderPresent(renderer_);
-  lastDisplay_ = std::chrono::steady_clock::now();
-  framePending_ = false;
+  waiting_.clear();
+  repaint_ = false;
+  dueAt_ = -1;
+  ++displays_;
 }
 
 double SdlBackend::RefreshSeconds() const {
@@ -237,13 +338,6 @@ double SdlBackend::RefreshSeconds() const {
     return 1.0 / mode.refresh_rate;
   }
   return 1.0 / 60.0;
-}
-
-void SdlBackend::UpdateScaling() {
-  int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  // Whole multiples stay sharp; a smaller window still shows all of the screen.
-  SDL_RenderSetIntegerScale(renderer_, (w >= kScreenW && h >= kScreenH) ? SDL_TRUE : SDL_FALSE);
 }
 
 void SdlBackend::ToggleFullScreen() {
@@ -256,7 +350,18 @@ void SdlBackend::ToggleFullScreen() {
     SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
     SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
   }
-  UpdateScaling();
+  DropSurface();  // taken afresh, with the new size, for the next picture
+  RepaintWindow();
+}
+
+int SdlBackend::WindowToScreenX(int x) const {
+  const int v = x - destX_;
+  return v < 0 ? -1 : v * kScreenW / destW_;
+}
+
+int SdlBackend::WindowToScreenY(int y) const {
+  const int v = y - destY_;
+  return v < 0 ? -1 : v * kScreenH / destH_;
 }
 
 void SdlBackend::Pump(KitInput& input, bool mayWait) {
@@ -267,32 +372,44 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
     Take(event);
     any = true;
   }
-  if (!any && mayWait && SDL_WaitEventTimeout(&event, kIdleWaitMs)) {
-    Take(event);
-    while (SDL_PollEvent(&event)) Take(event);
+  if (!any && mayWait) {
+    DisplayWhenDue();
+    // Not past the refresh a waiting picture is due at.
+    int waitMs = kIdleWaitMs;
+    if (dueAt_ >= 0) waitMs = std::clamp(static_cast<int>(std::ceil((dueAt_ - Now()) * 1000)), 0, kIdleWaitMs);
+    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) {
+      Take(event);
+      while (SDL_PollEvent(&event)) Take(event);
+    }
   }
   ApplyPending(input);
-  input.ctrl = (SDL_GetModState() & KMOD_CTRL) != 0;
-  if (framePending_) {
-    const double since =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - lastDisplay_).count();
-    if (since >= RefreshSeconds()) Display();
-  }
+  const SDL_Keymod mod = SDL_GetModState();
+  input.ctrl = (mod & KMOD_CTRL) != 0;
+  input.shift = ((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0);
+  DisplayWhenDue();
 }
 
 void SdlBackend::Take(const SDL_Event& event) {
   switch (event.type) {
     case SDL_MOUSEMOTION:
-      pending_.push_back({PendingInput::kMotion, event.motion.x, event.motion.y});
+      pending_.push_back({PendingInput::kMotion, WindowToScreenX(event.motion.x),
+                          WindowToScreenY(event.motion.y)});
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (const int bit = ButtonBit(event.button.button); bit != 0) {
-        pending_.push_back({PendingInput::kMotion, event.button.x, event.button.y});
+        pending_.push_back({PendingInput::kMotion, WindowToScreenX(event.button.x),
+                            WindowToScreenY(event.button.y)});
         pending_.push_back(
             {PendingInput::kButton, bit, event.type == SDL_MOUSEBUTTONDOWN ? 1 : 0});
       }
       break;
+    case SDL_MOUSEWHEEL: {
+      // SDL counts away from the user as positive; the program counts down.
+      const int flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      pending_.push_back({PendingInput::kWheel, flip * event.wheel.x, -flip * event.wheel.y});
+      break;
+    }
     case SDL_TEXTINPUT: {
       std::vector<int> codes;
       if (TextToKeyCodes(event.text.text, codes)) {
@@ -307,16 +424,11 @@ void SdlBackend::Take(const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
         pending_.push_back({PendingInput::kKey, keycode::kEsc, 0});
       } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        UpdateScaling();
-        Display();
+        DropSurface();
+        RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
-        Display();
+        RepaintWindow();
       }
-      break;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      frameStale_ = true;
-      Display();
       break;
     default:
       break;
@@ -329,7 +441,8 @@ void SdlBackend::TakeKey(const SDL_Event& event) {
     if (!event.key.repeat) ToggleFullScreen();
     return;
   }
-  const int code = ExtendedKeyCode(key, event.key.keysym.mod);
+  int code = ExtendedKeyCode(key, event.key.keysym.mod);
+  if (code < 0) code = ControlCode(key, event.key.keysym.mod);
   if (code >= 0) pending_.push_back({PendingInput::kKey, code, 0});
 }
 
@@ -357,6 +470,9 @@ void SdlBackend::ApplyPending(KitInput& input) {
       if (x != input.rawX || y != input.rawY) pumpsSinceMove_ = 0;
       input.rawX = x;
       input.rawY = y;
+    } else if (next.kind == PendingInput::kWheel) {
+      input.wheelRight += next.a;
+      input.wheelDown += next.b;
     } else {
       input.keys.push_back(next.a);
     }
@@ -366,9 +482,9 @@ void SdlBackend::ApplyPending(KitInput& input) {
 
 void SdlBackend::WarpPointer(int x, int y) {
   if (!window_ || SDL_GetMouseFocus() != window_) return;
-  int wx = 0, wy = 0;
-  SDL_RenderLogicalToWindow(renderer_, static_cast<float>(x) + 0.5f,
-                            static_cast<float>(y) + 0.5f, &wx, &wy);
+  // The middle of the screen pixel, in window pixels.
+  const int wx = destX_ + (2 * x + 1) * destW_ / (2 * kScreenW);
+  const int wy = destY_ + (2 * y + 1) * destH_ / (2 * kScreenH);
   SDL_WarpMouseInWindow(window_, wx, wy);
   // The motion SDL reports for the warp must not undo the exact position.
   SDL_PumpEvents();
@@ -380,6 +496,11 @@ void SdlBackend::WarpPointer(int x, int y) {
 
 double SdlBackend::Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+}
+
+void SdlBackend::SetTitle(const std::string& title) {
+  title_ = title;
+  if (window_) SDL_SetWindowTitle(window_, title_.c_str());
 }
 
 bool SdlBackend::OpenAudio() {

@@ -7,6 +7,8 @@
 #include <vector>
 
 namespace keycode {
+constexpr int kCtrlY = 25;   // what the keyboard gives for Ctrl+Y
+constexpr int kCtrlZ = 26;   // and Ctrl+Z (with Shift too)
 constexpr int kBackspace = 8;
 constexpr int kTab = 9;
 constexpr int kEnter = 13;

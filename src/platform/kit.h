@@ -45,7 +45,12 @@ void KitStop();
 bool SetVideoMode(int bitsPerPixel);
 void RestoreTextMode();
 void SetActivePage(int page);          // 0 or 1: later drawing goes there
-void ShowPage(int page);               // shows that page at once (after vsync)
+// Shows that page: it reaches the window at the next display refresh, with
+// whatever is drawn on it until then.
+void ShowPage(int page);
+// Makes page `to` a copy of page `from`, copying only the parts in which the
+// two can differ: what was drawn on either since the window last showed it.
+void CopyPage(int from, int to);
 int ActiveDrawPage();
 int ShownPage();
 
@@ -56,6 +61,10 @@ void FillBox(int x1, int y1, int x2, int y2, int colour);
 void DrawBox(int x1, int y1, int x2, int y2, int colour);
 // pattern: 16-bit on/off mask, bit 15 for the first pixel, repeating; -1 solid.
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern);
+// The solid lines DrawLine(x1 + t, y1, x2 + t, y2) (shiftX) or
+// DrawLine(x1, y1 + t, x2, y2 + t) for t = from .. to, drawn in one pass: a
+// line several pixels thick.
+void DrawShiftedLines(int x1, int y1, int x2, int y2, int colour, bool shiftX, int from, int to);
 void SetPixel(int x, int y, int colour);
 int GetPixel(int x, int y);            // drawing page; -1 outside the screen
 // 8 x 16 character cells; a negative colour leaves those pixels as they are.
@@ -77,6 +86,18 @@ int XmsBlocksInUse();
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
 // Draws a saved rectangle with its top-left corner at (x, y), clipped.
 void RestoreRectFromXms(int x, int y, int handle);
+// A block's saved rectangle held outside extended memory, with the block's
+// size: all it takes to put the block back as it was.
+struct XmsPicture {
+  int32_t blockBytes = 0;
+  bool hasRect = false;
+  int w = 0, h = 0, offsetX = 0, offsetY = 0;
+  std::vector<uint8_t> pixels;         // w * h, row by row
+  bool operator==(const XmsPicture&) const = default;
+};
+XmsPicture CopyXmsPicture(int handle);
+// Puts a copied picture into a block at least picture.blockBytes large.
+void PutXmsPicture(int handle, const XmsPicture& picture);
 
 // --- palette ---------------------------------------------------------------
 void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each
@@ -122,14 +143,23 @@ void MouseHide();
 bool MouseShown();
 void MouseSetPos(int x, int y);
 void MouseLimit(int x1, int y1, int x2, int y2);
+// Wheel notches turned since the last call, then forgotten: down positive
+// (towards the user), right positive (a tilting wheel or a touch pad).
+void MouseWheel(int& right, int& down);
 
 // --- keyboard, clock, sound ------------------------------------------------
 // -1 when no key waits; else the character code, or 1000 + scan code.
 int ReadKey();
 bool KeyWaiting();
-int KeyShiftState();                   // bit 2 (value 4) while Ctrl is held
+// Bit 0 (1) right Shift, bit 1 (2) left Shift, bit 2 (4) Ctrl, while held.
+int KeyShiftState();
 double ClockSeconds();                 // monotonic seconds (program time)
 void Beep();
+
+// --- window ----------------------------------------------------------------
+// The window's title; set before the screen opens, it is used when it opens.
+void SetWindowTitle(const std::string& title);
+std::string WindowTitle();
 
 // --- pages for tests and the replay runner ---------------------------------
 const uint8_t* PagePixels(int page);   // 800 * 600 bytes

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/kit_internal.h"
 
@@ -16,10 +17,15 @@ class Backend {
   virtual void Close() = 0;
 
   // Shows a page through the palette (6-bit values), with the pointer drawn
-  // on top when pointerShown. now: ShowPage asked for it and it must appear at
-  // once; otherwise the backend may skip it (at most once per refresh).
+  // on top when pointerShown. changed: the parts of the page that differ
+  // from the page of the previous present (all of it after a palette change
+  // or the first time); nothing else needs converting. The page is read only
+  // during the call. now: ShowPage asked for it. The backend may hold the
+  // picture back to the next display refresh, and show at most one picture a
+  // refresh: the latest.
   virtual void Present(const uint8_t* page, const uint8_t palette[256][3],
-                       bool pointerShown, int pointerX, int pointerY, bool now) = 0;
+                       const std::vector<PageRect>& changed, bool pointerShown, int pointerX,
+                       int pointerY, bool now) = 0;
 
   // Moves pending input into `input`. Every input operation of the kit calls
   // it; with mayWait and nothing pending it waits a few milliseconds.
@@ -28,4 +34,5 @@ class Backend {
   virtual void WarpPointer(int x, int y) = 0;
   virtual double Now() = 0;            // monotonic seconds
   virtual void Beep() = 0;
+  virtual void SetTitle(const std::string&) {}
 };

@@ -34,6 +34,7 @@ void KitStart(Backend* backend, bool noXms) {
   kit->backend = backend;
   kit->noXms = noXms;
   for (std::vector<uint8_t>& page : kit->pages) page.assign(kScreenW * kScreenH, 0);
+  kit->presented.assign(kScreenW * kScreenH, 0);
   kit->xms.resize(1);  // handle 0 is never a block
   KitSlot() = std::move(kit);
 }
@@ -69,7 +70,7 @@ bool SetVideoMode(int bitsPerPixel) {
     return false;
   }
   k.videoOpen = true;
-  k.shownDirty = true;
+  k.repaintAll = true;
   return true;
 }
 
@@ -89,13 +90,46 @@ void ShowPage(int page) {
   Kit& k = TheKit();
   k.shownPage = page;
   // Nothing to show on before the screen is open; the next present catches up.
-  if (!k.videoOpen || !k.backend) {
-    k.shownDirty = true;
-    return;
+  if (!k.videoOpen || !k.backend) return;
+  PresentShown(k, k.pointerShown || k.pointerShownAtPoll, true);
+}
+
+void CopyPage(int from, int to) {
+  CheckPage(from, "CopyPage");
+  CheckPage(to, "CopyPage");
+  Kit& k = TheKit();
+  if (from == to) return;
+  // Both pages equal the presented picture outside their marks, so they can
+  // differ only where one of them is marked.
+  Damage both = k.damage[from];
+  AddDamage(both, k.damage[to]);
+  CopyMarked(both, k.pages[from].data(), k.pages[to].data());
+  k.damage[to] = k.damage[from];
+}
+
+void PresentShown(Kit& k, bool pointerShown, bool now) {
+  const int shown = k.shownPage;
+  const uint8_t* page = k.pages[shown].data();
+  Damage changed;
+  if (k.repaintAll) {
+    MarkAll(changed);
+    std::memcpy(k.presented.data(), page, k.presented.size());
+    k.repaintAll = false;
+  } else {
+    changed = TakeChanges(k.damage[shown], page, k.presented.data());
   }
-  k.backend->Present(k.pages[page].data(), k.palette, k.pointerShown || k.pointerShownAtPoll,
-                     k.mouseX, k.mouseY, true);
-  k.shownDirty = false;
+  ClearDamage(k.damage[shown]);
+  // The other page now differs from the picture where it did before and
+  // wherever the picture changed.
+  AddDamage(k.damage[shown ^ 1], changed);
+  const bool samePointer = pointerShown == k.presentedPointer &&
+                           (!pointerShown || (k.mouseX == k.presentedX && k.mouseY == k.presentedY));
+  if (IsEmpty(changed) && samePointer) return;
+  k.presentedPointer = pointerShown;
+  k.presentedX = k.mouseX;
+  k.presentedY = k.mouseY;
+  k.backend->Present(page, k.palette, DamageRects(changed), pointerShown, k.mouseX, k.mouseY,
+                     now);
 }
 
 int ActiveDrawPage() { return TheKit().drawPage; }

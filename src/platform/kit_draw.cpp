@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "platform/kit_pixels.h"
@@ -14,16 +15,28 @@ uint8_t Colour(int colour) { return static_cast<uint8_t>(colour & 0xFF); }
 
 // Fills the rectangle with inclusive, already ordered corners, clipped.
 void FillClipped(Kit& k, int x1, int y1, int x2, int y2, uint8_t colour) {
-  int left = std::max(x1, k.clipX1);
-  int right = std::min(x2 + 1, k.clipX2);
-  int top = std::max(y1, k.clipY1);
-  int bottom = std::min(y2 + 1, k.clipY2);
-  if (left >= right) return;
-  if (right - left == 1) {  // a column: pixel by pixel, no span set-up per row
-    for (int y = top; y < bottom; ++y) PutPixel(k, left, y, colour);
+  const int left = std::max(x1, k.clipX1);
+  const int right = std::min(x2 + 1, k.clipX2);
+  const int top = std::max(y1, k.clipY1);
+  const int bottom = std::min(y2 + 1, k.clipY2);
+  if (left >= right || top >= bottom) return;
+  MarkDrawn(k, left, top, right - left, bottom - top);
+  const size_t n = static_cast<size_t>(right - left);
+  uint8_t* p = DrawRow(k, top) + left;
+  if (n == 1) {  // a column: no span set-up per row
+    for (int y = top; y < bottom; ++y, p += kScreenW) *p = colour;
     return;
   }
-  for (int y = top; y < bottom; ++y) FillSpan(k, left, y, right - left, colour);
+  for (int y = top; y < bottom; ++y, p += kScreenW) std::memset(p, colour, n);
+}
+
+// Marks the bounding box of the points (x1, y1)..(x2, y2), cut to the clip.
+void MarkClippedBox(Kit& k, int x1, int y1, int x2, int y2) {
+  const int left = std::max(std::min(x1, x2), k.clipX1);
+  const int right = std::min(std::max(x1, x2) + 1, k.clipX2);
+  const int top = std::max(std::min(y1, y2), k.clipY1);
+  const int bottom = std::min(std::max(y1, y2) + 1, k.clipY2);
+  if (left < right && top < bottom) MarkDrawn(k, left, top, right - left, bottom - top);
 }
 
 }  // namespace
@@ -107,52 +120,20 @@ bool CutLongLine(const Kit& k, int& x1, int& y1, int& x2, int& y2, int& skipped)
 
 }  // namespace
 
-void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
-  Kit& k = TheKit();
-  uint8_t c = Colour(colour);
-  unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
-  if (mask == 0xFFFFu && DrawStraightSolid(k, x1, y1, x2, y2, c)) return;
-  if (std::abs(x2 - x1) > kLongLine || std::abs(y2 - y1) > kLongLine) {
-    int skipped = 0;
-    if (!CutLongLine(k, x1, y1, x2, y2, skipped)) return;
-    const unsigned shift = static_cast<unsigned>(skipped) & 15u;
-    mask = ((mask << shift) | (mask >> (16u - shift))) & 0xFFFFu;
-  }
-  bool inside = InClip(k, x1, y1) && InClip(k, x2, y2);  // the clip is a rectangle
-  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+namespace {
+
+// Walks the line from (x1, y1) to (x2, y2) and calls plot(x, y, step) for each
+// of its points, as Bresenham's rule gives them.
+template <typename Plot>
+void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
   int err = dx + dy;
   int x = x1, y = y1;
-  if (mask == 0xFFFFu && inside && !DrawingOnShown(k)) {
-    // The common case of a redraw on the hidden page: no clip, pattern or
-    // change tests per pixel.
-    uint8_t* p = DrawRow(k, y1) + x1;
-    const int rowStep = sy * kScreenW;
-    for (;;) {
-      *p = c;
-      if (x == x2 && y == y2) break;
-      int e2 = 2 * err;
-      if (e2 >= dy) {
-        err += dy;
-        x += sx;
-        p += sx;
-      }
-      if (e2 <= dx) {
-        err += dx;
-        y += sy;
-        p += rowStep;
-      }
-    }
-    return;
-  }
-  // The pattern runs along the line, clipped pixels included, so a clipped
-  // dashed line keeps its phase.
   for (int step = 0;; ++step) {
-    if ((mask >> (15 - (step & 15))) & 1u) {
-      if (inside || InClip(k, x, y)) PutPixel(k, x, y, c);
-    }
+    plot(x, y, step);
     if (x == x2 && y == y2) break;
-    int e2 = 2 * err;
+    const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       x += sx;
@@ -162,6 +143,82 @@ void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
       y += sy;
     }
   }
+}
+
+bool LongLine(int x1, int y1, int x2, int y2) {
+  return std::abs(x2 - x1) > kLongLine || std::abs(y2 - y1) > kLongLine;
+}
+
+}  // namespace
+
+void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
+  Kit& k = TheKit();
+  uint8_t c = Colour(colour);
+  unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
+  if (mask == 0xFFFFu && DrawStraightSolid(k, x1, y1, x2, y2, c)) return;
+  if (LongLine(x1, y1, x2, y2)) {
+    int skipped = 0;
+    if (!CutLongLine(k, x1, y1, x2, y2, skipped)) return;
+    const unsigned shift = static_cast<unsigned>(skipped) & 15u;
+    mask = ((mask << shift) | (mask >> (16u - shift))) & 0xFFFFu;
+  }
+  MarkClippedBox(k, x1, y1, x2, y2);
+  uint8_t* page = DrawRow(k, 0);
+  const bool inside = InClip(k, x1, y1) && InClip(k, x2, y2);  // the clip is a rectangle
+  if (mask == 0xFFFFu && inside) {
+    // The common case: no clip or pattern tests per pixel.
+    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) { page[y * kScreenW + x] = c; });
+    return;
+  }
+  // The pattern runs along the line, clipped pixels included, so a clipped
+  // dashed line keeps its phase.
+  WalkLine(x1, y1, x2, y2, [&](int x, int y, int step) {
+    if (((mask >> (15 - (step & 15))) & 1u) && (inside || InClip(k, x, y))) page[y * kScreenW + x] = c;
+  });
+}
+
+void DrawShiftedLines(int x1, int y1, int x2, int y2, int colour, bool shiftX, int from, int to) {
+  if (from > to) return;
+  if (LongLine(x1, y1, x2, y2)) {
+    // Lines cut to the clip do not keep Bresenham's points; draw each one.
+    for (int t = from; t <= to; ++t) {
+      if (shiftX) DrawLine(x1 + t, y1, x2 + t, y2, colour, -1);
+      else DrawLine(x1, y1 + t, x2, y2 + t, colour, -1);
+    }
+    return;
+  }
+  Kit& k = TheKit();
+  const uint8_t c = Colour(colour);
+  // Along its own direction the band is a box.
+  if ((shiftX && x1 == x2) || (!shiftX && y1 == y2)) {
+    if (shiftX) FillClipped(k, x1 + from, std::min(y1, y2), x1 + to, std::max(y1, y2), c);
+    else FillClipped(k, std::min(x1, x2), y1 + from, std::max(x1, x2), y1 + to, c);
+    return;
+  }
+  // Every line of the band has the same points, shifted: one walk draws a
+  // short span across the band at each point.
+  const int ax = shiftX ? from : 0, bx = shiftX ? to : 0;
+  const int ay = shiftX ? 0 : from, by = shiftX ? 0 : to;
+  MarkClippedBox(k, std::min(x1, x2) + ax, std::min(y1, y2) + ay, std::max(x1, x2) + bx,
+                 std::max(y1, y2) + by);
+  uint8_t* page = DrawRow(k, 0);
+  const bool inside = InClip(k, std::min(x1, x2) + ax, std::min(y1, y2) + ay) &&
+                      InClip(k, std::max(x1, x2) + bx, std::max(y1, y2) + by);
+  const int n = to - from + 1;
+  if (inside) {
+    const int across = shiftX ? 1 : kScreenW;
+    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
+      uint8_t* p = page + (y + ay) * kScreenW + x + ax;
+      for (int i = 0; i < n; ++i, p += across) *p = c;
+    });
+    return;
+  }
+  WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
+    for (int i = 0; i < n; ++i) {
+      const int px = x + ax + (shiftX ? i : 0), py = y + ay + (shiftX ? 0 : i);
+      if (InClip(k, px, py)) page[py * kScreenW + px] = c;
+    }
+  });
 }
 
 void SetPixel(int x, int y, int colour) {

@@ -1,4 +1,5 @@
 // Image arrays: a screen rectangle as 16-bit words, two pixels a word.
+#include <algorithm>
 #include <utility>
 
 #include "platform/kit_pixels.h"
@@ -50,13 +51,13 @@ void PutImage(int x, int y, const std::vector<int16_t>& image) {
              " words is too short for " + std::to_string(w) + " x " + std::to_string(h) +
              " pixels");
   }
-  for (int row = 0; row < h; ++row) {
-    int py = y + row;
-    if (py < k.clipY1 || py >= k.clipY2) continue;
-    for (int col = 0; col < w; ++col) {
-      int px = x + col;
-      if (px < k.clipX1 || px >= k.clipX2) continue;
-      PutPixel(k, px, py, ImageByte(image, static_cast<int64_t>(row) * w + col));
-    }
+  const int left = std::max(x, k.clipX1), right = static_cast<int>(std::min<int64_t>(int64_t{x} + w, k.clipX2));
+  const int top = std::max(y, k.clipY1), bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + h, k.clipY2));
+  if (left >= right || top >= bottom) return;
+  MarkDrawn(k, left, top, right - left, bottom - top);
+  for (int py = top; py < bottom; ++py) {
+    uint8_t* line = DrawRow(k, py);
+    const int64_t rowAt = static_cast<int64_t>(py - y) * w - x;
+    for (int px = left; px < right; ++px) line[px] = ImageByte(image, rowAt + px);
   }
 }

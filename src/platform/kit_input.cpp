@@ -10,18 +10,18 @@ namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-void PresentIfDirty(Kit& k) {
-  if (!k.shownDirty || !k.videoOpen) return;
-  k.backend->Present(k.pages[k.shownPage].data(), k.palette, k.pointerShown, k.mouseX,
-                     k.mouseY, false);
-  k.shownDirty = false;
+void PresentIfChanged(Kit& k) {
+  if (!k.videoOpen) return;
+  const bool pointerMoved = k.pointerShown != k.presentedPointer ||
+                            (k.pointerShown && (k.mouseX != k.presentedX || k.mouseY != k.presentedY));
+  if (!k.repaintAll && !pointerMoved && IsEmpty(k.damage[k.shownPage])) return;
+  PresentShown(k, k.pointerShown, false);
 }
 
 // Moves the reported pointer, keeping it inside the limit rectangle.
 void PlacePointer(Kit& k, int x, int y) {
   const int nx = Clamp(x, k.limX1, k.limX2);
   const int ny = Clamp(y, k.limY1, k.limY2);
-  if (k.pointerShown && (nx != k.mouseX || ny != k.mouseY)) k.shownDirty = true;
   k.mouseX = nx;
   k.mouseY = ny;
 }
@@ -31,7 +31,7 @@ void PlacePointer(Kit& k, int x, int y) {
 void Pump(Kit& k, bool mayWait) {
   k.backend->Pump(k.input, mayWait);
   PlacePointer(k, k.input.rawX, k.input.rawY);
-  PresentIfDirty(k);
+  PresentIfChanged(k);
   k.pointerShownAtPoll = k.pointerShown;
 }
 
@@ -54,15 +54,11 @@ int MouseButtons() {
 }
 
 void MouseShow() {
-  Kit& k = TheKit();
-  if (!k.pointerShown) k.shownDirty = true;
-  k.pointerShown = true;
+  TheKit().pointerShown = true;
 }
 
 void MouseHide() {
-  Kit& k = TheKit();
-  if (k.pointerShown) k.shownDirty = true;
-  k.pointerShown = false;
+  TheKit().pointerShown = false;
 }
 
 bool MouseShown() { return TheKit().pointerShown; }
@@ -89,6 +85,15 @@ void MouseLimit(int x1, int y1, int x2, int y2) {
   PlacePointer(k, k.mouseX, k.mouseY);
 }
 
+// What the last input call brought, as MouseX and MouseY.
+void MouseWheel(int& right, int& down) {
+  Kit& k = TheKit();
+  right = k.input.wheelRight;
+  down = k.input.wheelDown;
+  k.input.wheelRight = 0;
+  k.input.wheelDown = 0;
+}
+
 int ReadKey() {
   Kit& k = TheKit();
   Pump(k, k.input.keys.empty());
@@ -107,7 +112,7 @@ bool KeyWaiting() {
 int KeyShiftState() {
   Kit& k = TheKit();
   Pump(k, true);
-  return k.input.ctrl ? 4 : 0;
+  return (k.input.ctrl ? 4 : 0) | (k.input.shift & 3);
 }
 
 double ClockSeconds() {
@@ -117,3 +122,12 @@ double ClockSeconds() {
 }
 
 void Beep() { TheKit().backend->Beep(); }
+
+void SetWindowTitle(const std::string& title) {
+  Kit& k = TheKit();
+  if (title == k.title) return;
+  k.title = title;
+  k.backend->SetTitle(title);
+}
+
+std::string WindowTitle() { return TheKit().title; }

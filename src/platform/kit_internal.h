@@ -3,10 +3,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/file_lock.h"
 #include "platform/kit.h"
+#include "platform/kit_damage.h"
 
 struct XmsBlock {
   bool used = false;
@@ -21,6 +23,8 @@ struct KitInput {
   int rawX = 0, rawY = 0;         // pointer in screen pixels
   int buttons = 0;                // bit 1 left, bit 2 right
   bool ctrl = false;
+  int shift = 0;                  // bit 0 right Shift, bit 1 left Shift
+  int wheelRight = 0, wheelDown = 0;  // notches not yet read
   std::deque<int> keys;           // program key codes, oldest first
 };
 
@@ -47,14 +51,27 @@ struct Kit {
   bool pointerShownAtPoll = false;
   int limX1 = 0, limY1 = 0, limX2 = kScreenW - 1, limY2 = kScreenH - 1;
 
-  bool shownDirty = true;         // shown page or palette changed since last present
+  // What the window shows, as of the last present: the page's pixels, and
+  // where each page may differ from them. Drawing marks what it covers; a
+  // present compares only the marked blocks and hands on those that changed.
+  std::vector<uint8_t> presented;
+  Damage damage[2];
+  bool repaintAll = true;         // palette changed, or nothing presented yet
+  bool presentedPointer = false;  // the pointer as last presented
+  int presentedX = 0, presentedY = 0;
+  std::string title;
 
   FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started
 
-// Drawing helpers call this after changing pixels of `page` or the palette.
-inline void MarkDirty(Kit& k, int page) {
-  if (page == k.shownPage) k.shownDirty = true;
+// Drawing calls this for the rectangle it wrote on the drawing page (cut to
+// the screen).
+inline void MarkDrawn(Kit& k, int x, int y, int w, int h) {
+  MarkRect(k.damage[k.drawPage], x, y, w, h);
 }
+
+// Presents the shown page when it, the palette or the pointer changed since
+// the last present. now: ShowPage asks.
+void PresentShown(Kit& k, bool pointerShown, bool now);

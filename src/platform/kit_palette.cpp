@@ -63,7 +63,7 @@ void SetPaletteEntry(int index, int red, int green, int blue) {
   entry[0] = rgb[0];
   entry[1] = rgb[1];
   entry[2] = rgb[2];
-  k.shownDirty = true;
+  k.repaintAll = true;
 }
 
 void GetPaletteEntry(int index, int& red, int& green, int& blue) {

@@ -1,5 +1,5 @@
-// Pixel writers shared by the kit's drawing files. Each one compares before it
-// writes, so redrawing what is already there does not ask for a present.
+// Pixel writers shared by the kit's drawing files. They write blind and mark
+// what they cover; the present finds out what really changed.
 #pragma once
 
 #include <algorithm>
@@ -33,39 +33,21 @@ inline bool InClip(const Kit& k, int x, int y) {
   return x >= k.clipX1 && x < k.clipX2 && y >= k.clipY1 && y < k.clipY2;
 }
 
-// Only writes to the shown page need the compare; the hidden page is written
-// blind, which keeps double-buffered redraws fast.
-inline bool DrawingOnShown(const Kit& k) { return k.drawPage == k.shownPage; }
-
 // x, y and n already clipped.
 inline void FillSpan(Kit& k, int x, int y, int n, uint8_t colour) {
   if (n <= 0) return;
-  uint8_t* p = DrawRow(k, y) + x;
-  if (!DrawingOnShown(k)) {
-    std::memset(p, colour, static_cast<size_t>(n));
-    return;
-  }
-  if (std::all_of(p, p + n, [colour](uint8_t b) { return b == colour; })) return;
-  std::memset(p, colour, static_cast<size_t>(n));
-  MarkDirty(k, k.drawPage);
+  std::memset(DrawRow(k, y) + x, colour, static_cast<size_t>(n));
+  MarkDrawn(k, x, y, n, 1);
 }
 
 inline void CopySpan(Kit& k, int x, int y, const uint8_t* src, int n) {
   if (n <= 0) return;
-  uint8_t* p = DrawRow(k, y) + x;
-  if (!DrawingOnShown(k)) {
-    std::memcpy(p, src, static_cast<size_t>(n));
-    return;
-  }
-  if (std::memcmp(p, src, static_cast<size_t>(n)) == 0) return;
-  std::memcpy(p, src, static_cast<size_t>(n));
-  MarkDirty(k, k.drawPage);
+  std::memcpy(DrawRow(k, y) + x, src, static_cast<size_t>(n));
+  MarkDrawn(k, x, y, n, 1);
 }
 
 // x, y already clipped.
 inline void PutPixel(Kit& k, int x, int y, uint8_t colour) {
-  uint8_t& p = DrawRow(k, y)[x];
-  if (p == colour) return;  // cheaper than a branch on the page
-  p = colour;
-  MarkDirty(k, k.drawPage);
+  DrawRow(k, y)[x] = colour;
+  MarkDrawn(k, x, y, 1, 1);
 }

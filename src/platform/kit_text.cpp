@@ -1,24 +1,63 @@
 // Text in 8 x 16 character cells.
+#include <array>
+#include <bit>
+#include <cstring>
+
 #include "platform/kit_font.h"
 #include "platform/kit_pixels.h"
 
 namespace {
 
-// A cell that lies wholly inside the clip: no per-pixel clip tests.
-void DrawGlyphRows(Kit& k, int x, int y, const uint8_t* glyph, bool drawFore, uint8_t fore,
-                   bool drawBack, uint8_t back) {
-  for (int row = 0; row < 16; ++row) {
-    unsigned bits = glyph[row];
-    if (bits == 0 && !drawBack) continue;
-    if (drawFore && drawBack) {
-      uint8_t cells[8];
-      for (int col = 0; col < 8; ++col) cells[col] = ((bits >> (7 - col)) & 1u) ? fore : back;
-      CopySpan(k, x, y + row, cells, 8);
-      continue;
-    }
+// For each glyph row, the eight cells as a word: 0xFF in the byte of a cell
+// whose bit is set (bit 7 is the leftmost cell, at the lowest address).
+constexpr std::array<uint64_t, 256> MakeRowMasks() {
+  std::array<uint64_t, 256> masks{};
+  for (int bits = 0; bits < 256; ++bits) {
+    uint64_t m = 0;
     for (int col = 0; col < 8; ++col) {
-      bool on = (bits >> (7 - col)) & 1u;
-      if (on ? drawFore : drawBack) PutPixel(k, x + col, y + row, on ? fore : back);
+      if ((bits >> (7 - col)) & 1) {
+        const int byte = std::endian::native == std::endian::little ? col : 7 - col;
+        m |= uint64_t{0xFF} << (8 * byte);
+      }
+    }
+    masks[static_cast<size_t>(bits)] = m;
+  }
+  return masks;
+}
+constexpr std::array<uint64_t, 256> kRowMasks = MakeRowMasks();
+
+constexpr uint64_t Spread(uint8_t colour) { return colour * 0x0101010101010101ull; }
+
+// A cell that lies wholly inside the clip: each row is one word, merged
+// with what is there through its mask, without a test per cell.
+void DrawGlyphRows(Kit& k, int x, int y, const uint8_t* glyph, int fg, int bg) {
+  const uint64_t fore = Spread(static_cast<uint8_t>(fg)), back = Spread(static_cast<uint8_t>(bg));
+  // keep: the cells that stay as they are; put: what goes into the others.
+  const uint64_t keepOn = fg < 0 ? ~0ull : 0, keepOff = bg < 0 ? ~0ull : 0;
+  uint8_t* p = DrawRow(k, y) + x;
+  for (int row = 0; row < 16; ++row, p += kScreenW) {
+    const uint64_t on = kRowMasks[glyph[row]];
+    const uint64_t keep = (on & keepOn) | (~on & keepOff);
+    const uint64_t put = (on & fore) | (~on & back);
+    uint64_t cells;
+    std::memcpy(&cells, p, 8);
+    cells = (cells & keep) | (put & ~keep);
+    std::memcpy(p, &cells, 8);
+  }
+}
+
+// A cell the clip cuts: cell by cell.
+void DrawGlyphClipped(Kit& k, int cellX, int y, const uint8_t* glyph, int fg, int bg) {
+  for (int row = 0; row < 16; ++row) {
+    const int py = y + row;
+    if (py < k.clipY1 || py >= k.clipY2) continue;
+    uint8_t* line = DrawRow(k, py);
+    for (int col = 0; col < 8; ++col) {
+      const int px = cellX + col;
+      if (px < k.clipX1 || px >= k.clipX2) continue;
+      const bool on = (glyph[row] >> (7 - col)) & 1;
+      const int colour = on ? fg : bg;
+      if (colour >= 0) line[px] = static_cast<uint8_t>(colour);
     }
   }
 }
@@ -28,28 +67,22 @@ void DrawGlyphRows(Kit& k, int x, int y, const uint8_t* glyph, bool drawFore, ui
 void DrawText(int x, int y, const std::string& text, int fg, int bg) {
   Kit& k = TheKit();
   if (fg < 0 && bg < 0) return;
-  uint8_t fore = static_cast<uint8_t>(fg & 0xFF), back = static_cast<uint8_t>(bg & 0xFF);
+  if (fg >= 0) fg &= 0xFF;
+  if (bg >= 0) bg &= 0xFF;
+  const int64_t x0 = x, x1 = static_cast<int64_t>(x) + 8 * static_cast<int64_t>(text.size());
+  const int64_t left = std::max<int64_t>(x0, k.clipX1), right = std::min<int64_t>(x1, k.clipX2);
+  const int top = std::max(y, k.clipY1), bottom = static_cast<int>(std::min<int64_t>(int64_t{y} + 16, k.clipY2));
+  if (left >= right || top >= bottom) return;
+  MarkDrawn(k, static_cast<int>(left), top, static_cast<int>(right - left), bottom - top);
+  const bool rowsInside = y >= k.clipY1 && y + 16 <= k.clipY2;
   for (size_t i = 0; i < text.size(); ++i) {
     const uint8_t* glyph = kFontGlyphs[static_cast<unsigned char>(text[i])];
-    int64_t cellX = static_cast<int64_t>(x) + 8 * static_cast<int64_t>(i);
+    const int64_t cellX = x0 + 8 * static_cast<int64_t>(i);
     if (cellX >= k.clipX2) break;
     if (cellX + 8 <= k.clipX1) continue;
-    bool wholeCell = cellX >= k.clipX1 && cellX + 8 <= k.clipX2 && y >= k.clipY1 &&
-                     y + 16 <= k.clipY2;
-    if (wholeCell) {
-      DrawGlyphRows(k, static_cast<int>(cellX), y, glyph, fg >= 0, fore, bg >= 0, back);
-      continue;
-    }
-    for (int row = 0; row < 16; ++row) {
-      int py = y + row;
-      if (py < k.clipY1 || py >= k.clipY2) continue;
-      for (int col = 0; col < 8; ++col) {
-        int px = static_cast<int>(cellX) + col;
-        if (px < k.clipX1 || px >= k.clipX2) continue;
-        bool on = (glyph[row] >> (7 - col)) & 1;
-        if (on && fg >= 0) PutPixel(k, px, py, fore);
-        if (!on && bg >= 0) PutPixel(k, px, py, back);
-      }
-    }
+    if (rowsInside && cellX >= k.clipX1 && cellX + 8 <= k.clipX2)
+      DrawGlyphRows(k, static_cast<int>(cellX), y, glyph, fg, bg);
+    else
+      DrawGlyphClipped(k, static_cast<int>(cellX), y, glyph, fg, bg);
   }
 }

@@ -1,4 +1,6 @@
 // Extended-memory blocks: numbered byte blocks and screen rectangles in them.
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "platform/kit_pixels.h"
@@ -91,10 +93,44 @@ void RestoreRectFromXms(int x, int y, int handle) {
   int64_t right = std::min<int64_t>(x0 + block.rectW, k.clipX2);
   int64_t top = std::max<int64_t>(y0, k.clipY1);
   int64_t bottom = std::min<int64_t>(y0 + block.rectH, k.clipY2);
-  if (left >= right) return;
+  if (left >= right || top >= bottom) return;
+  MarkDrawn(k, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+            static_cast<int>(bottom - top));
+  const size_t n = static_cast<size_t>(right - left);
   for (int64_t py = top; py < bottom; ++py) {
     const uint8_t* src = block.bytes.data() + (py - y0) * block.rectW + (left - x0);
-    CopySpan(k, static_cast<int>(left), static_cast<int>(py), src,
-             static_cast<int>(right - left));
+    std::memcpy(DrawRow(k, static_cast<int>(py)) + left, src, n);
   }
+}
+
+XmsPicture CopyXmsPicture(int handle) {
+  Kit& k = TheKit();
+  const XmsBlock& block = BlockOrFatal(k, handle, "CopyXmsPicture");
+  XmsPicture picture;
+  picture.blockBytes = static_cast<int32_t>(block.bytes.size());
+  picture.hasRect = block.hasRect;
+  if (!block.hasRect) return picture;
+  picture.w = block.rectW;
+  picture.h = block.rectH;
+  picture.offsetX = block.offsetX;
+  picture.offsetY = block.offsetY;
+  const size_t n = static_cast<size_t>(block.rectW) * static_cast<size_t>(block.rectH);
+  picture.pixels.assign(block.bytes.begin(), block.bytes.begin() + static_cast<std::ptrdiff_t>(n));
+  return picture;
+}
+
+void PutXmsPicture(int handle, const XmsPicture& picture) {
+  Kit& k = TheKit();
+  XmsBlock& block = BlockOrFatal(k, handle, "PutXmsPicture");
+  const size_t n = picture.pixels.size();
+  if (static_cast<int64_t>(block.bytes.size()) < picture.blockBytes || n > block.bytes.size() ||
+      n != static_cast<size_t>(picture.w) * static_cast<size_t>(picture.h)) {
+    KitFatal("PutXmsPicture: the picture does not fit block " + std::to_string(handle));
+  }
+  std::copy(picture.pixels.begin(), picture.pixels.end(), block.bytes.begin());
+  block.hasRect = picture.hasRect;
+  block.rectW = picture.w;
+  block.rectH = picture.h;
+  block.offsetX = picture.offsetX;
+  block.offsetY = picture.offsetY;
 }

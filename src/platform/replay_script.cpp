@@ -48,7 +48,10 @@ class LineParser {
     if (command == "release") return NoArguments(StepKind::kRelease);
     if (command == "click") return Click();
     if (command == "key") return Key();
-    if (command == "ctrl") return Ctrl();
+    if (command == "ctrl") return Modifier(StepKind::kCtrl, "ctrl down|up");
+    if (command == "shift") return Modifier(StepKind::kShift, "shift down|up");
+    if (command == "wheel") return Wheel(false);
+    if (command == "hwheel") return Wheel(true);
     if (command == "wait") return Wait();
     if (command == "shot") return Shot();
     if (command == "end") return NoArguments(StepKind::kEnd);
@@ -148,12 +151,27 @@ class LineParser {
     return "";
   }
 
-  std::string Ctrl() {
-    if (std::string e = Arguments(1, 1, "ctrl down|up"); !e.empty()) return e;
-    ReplayStep step = Step(StepKind::kCtrl);
+  std::string Modifier(StepKind kind, const char* form) {
+    if (std::string e = Arguments(1, 1, form); !e.empty()) return e;
+    ReplayStep step = Step(kind);
     if (words_[1] == "down") step.down = true;
     else if (words_[1] == "up") step.down = false;
-    else return "expected: ctrl down|up";
+    else return std::string("expected: ") + form;
+    out_.push_back(step);
+    return "";
+  }
+
+  // `wheel N`: N notches down (negative: up); `hwheel N`: right (left).
+  std::string Wheel(bool sideways) {
+    const char* form = sideways ? "hwheel N" : "wheel N";
+    if (std::string e = Arguments(1, 1, form); !e.empty()) return e;
+    int64_t notches = 0;
+    if (!ParseInt(words_[1], -1000, 1000, notches) || notches == 0) {
+      return std::string(form) + " needs a whole number of notches, -1000..1000 but not 0, not '" +
+             words_[1] + "'";
+    }
+    ReplayStep step = Step(StepKind::kWheel);
+    (sideways ? step.x : step.y) = static_cast<int>(notches);
     out_.push_back(step);
     return "";
   }

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-enum class StepKind { kMove, kPress, kRelease, kKey, kCtrl, kWait, kShot, kEnd };
+enum class StepKind { kMove, kPress, kRelease, kKey, kCtrl, kShift, kWheel, kWait, kShot, kEnd };
 
 struct ReplayStep {
   StepKind kind = StepKind::kEnd;
-  int x = 0, y = 0;     // kMove: screen pixel
+  int x = 0, y = 0;     // kMove: screen pixel; kWheel: notches right, down
   int buttons = 0;      // kPress: bit 1 left, bit 2 right
   int key = 0;          // kKey: program key code
-  bool down = false;    // kCtrl
+  bool down = false;    // kCtrl, kShift
   int64_t ms = 0;       // kWait
   std::string file;     // kShot
   int line = 0;         // script line; 0 when queued from code

@@ -58,7 +58,7 @@ std::vector<CanvasCell> ShapeCells(int tool, CanvasCell anchor, CanvasCell point
 
 // Draws on the hidden page and then shows it, so no half-drawn canvas is seen.
 void RedrawCanvas(State& s, TileEditor& e) {
-  HiddenPage page(s, s.ScreenXms);
+  HiddenPage page(s, kCopyShown);
   const int Z = e.Z;
   for (int cy = 0; cy < e.H; ++cy) {
     for (int cx = 0; cx < e.W; ++cx) {

@@ -9,6 +9,7 @@ same folder. Each session is a replay script with a few extra lines:
   idle-cpu       measure and print the idle CPU of the real window; above
                  IDLE_CPU_LIMIT per cent of a core the journey fails, unless
                  the runner only reports it (instrumented builds)
+  title TEXT     the window's title must come to read TEXT
 Every other line is a replay command and is driven with xdotool."""
 
 import os
@@ -20,7 +21,7 @@ import time
 import pictures
 from xdisplay import DisplayError, XDisplay
 
-TITLE = "Orbelin Atlas"
+TITLE = "Orbelin Atlas"          # the title starts so; the map's name follows
 START_POINTER = (395, 320)      # where start-up puts the pointer
 POINTER_BOX = (-1, -1, 15, 23)  # the drawn arrow (12 x 19, hot spot top left), with room
 CHECK_TIMEOUT = 20.0
@@ -39,12 +40,14 @@ CODES = {"1072": "Up", "1080": "Down", "1075": "Left", "1077": "Right",
          "1073": "Prior", "1081": "Next", "1071": "Home", "1079": "End",
          "1082": "Insert", "1083": "Delete", "1015": "shift+Tab", "1063": "F5",
          "1064": "F6", "1065": "F7", "1066": "F8", "27": "Escape", "13": "Return",
-         "9": "Tab", "32": "space", "8": "BackSpace"}
+         "9": "Tab", "32": "space", "8": "BackSpace",
+         "26": "ctrl+z", "25": "ctrl+y"}
 PUNCTUATION = {"-": "minus", ".": "period", ",": "comma", "/": "slash", "=": "equal",
                "+": "plus", "*": "asterisk", "_": "underscore", ":": "colon",
                ";": "semicolon", "!": "exclam", "?": "question", "'": "apostrophe",
                "\"": "quotedbl", "#": "numbersign", "(": "parenleft", ")": "parenright"}
 BUTTONS = {"left": ["1"], "right": ["3"], "both": ["1", "3"]}
+WHEEL_BUTTONS = {("wheel", 1): "5", ("wheel", -1): "4", ("hwheel", 1): "7", ("hwheel", -1): "6"}
 
 
 class JourneyFailure(AssertionError):
@@ -134,7 +137,7 @@ class Runner:
                     lines.append("shot " + os.path.join(self.out, "replay", w[1] + ".bmp"))
                 elif w[0] == "close":
                     lines.append("key Esc")
-                elif w[0] == "idle-cpu":
+                elif w[0] in ("idle-cpu", "title"):
                     continue
                 else:
                     lines.append(line)
@@ -204,7 +207,7 @@ class Runner:
                                      stdout=out, stderr=err, stdin=subprocess.DEVNULL)
         out.close()
         err.close()
-        r = self.x("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$", timeout=30)
+        r = self.x("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}", timeout=30)
         ids = r.stdout.split()
         if r.returncode != 0 or not ids:
             raise JourneyFailure(f"no window titled {TITLE!r} appeared within 30 s\n"
@@ -278,6 +281,19 @@ class Runner:
         if self.idle_limit is not None and share > self.idle_limit:
             raise JourneyFailure(f"{line}: above the limit of {self.idle_limit:g}%")
 
+    def check_title(self, want):
+        deadline = time.monotonic() + CHECK_TIMEOUT
+        got = None
+        while time.monotonic() < deadline and self.alive():
+            r = self.x("getwindowname", str(self.window), timeout=5)
+            got = r.stdout.rstrip("\n")
+            if r.returncode == 0 and got == want:
+                self.log.append(f"  title {want!r}: matches")
+                return
+            time.sleep(0.05)
+        raise JourneyFailure(f"the window title reads {got!r}, expected {want!r}\n"
+                             + self.program_output())
+
     def press(self, which):
         for b in BUTTONS[which]:
             self.xdo("mousedown", b)
@@ -322,6 +338,15 @@ class Runner:
             self.xdo("type", "--delay", "40", "--", text)
         elif cmd == "ctrl":
             self.xdo("keydown" if args[0] == "down" else "keyup", "Control_L")
+        elif cmd == "shift":
+            self.xdo("keydown" if args[0] == "down" else "keyup", "Shift_L")
+        elif cmd in ("wheel", "hwheel"):
+            n = int(args[0])
+            button = WHEEL_BUTTONS[(cmd, 1 if n > 0 else -1)]
+            self.xdo("click", "--repeat", str(abs(n)), "--delay", "30", button)
+        elif cmd == "title":
+            self.check_title(line.split("title", 1)[1].strip())
+            return True
         elif cmd == "wait":
             time.sleep(int(args[0]) / 1000.0)
         elif cmd == "close":

@@ -260,6 +260,57 @@ JOURNEYS = [
                 ("differ", "tile_done", "tile_painted", MAP_WINDOW),
                 ("differ", "colour_editor", "colour_changed", WHOLE)]),
 
+    # Undo and redo from the keyboard, the wheel, and the title that tells
+    # whether anything is unsaved.
+    Journey("undo_redo_wheel_title", [Session(first_start("") + """
+        title Orbelin Atlas - maptiles *
+        key F7
+        key Space
+        shot saved
+        title Orbelin Atlas - maptiles
+        click 300 300 right
+        click 430 300
+        move 200 250
+        press
+        move 250 260
+        move 300 270
+        move 350 280
+        release
+        shot painted
+        title Orbelin Atlas - maptiles *
+        key 26
+        shot undone
+        title Orbelin Atlas - maptiles
+        key 25
+        shot redone
+        title Orbelin Atlas - maptiles *
+        key 26
+        shift down
+        key 26
+        shift up
+        shot redone_shift
+        wheel 3
+        shot wheel_down
+        wheel -3
+        shot wheel_back
+        shift down
+        wheel 2
+        shift up
+        shot wheel_sideways
+        key Home
+        key 26
+        shot undone_again
+        title Orbelin Atlas - maptiles
+        """ + quit_saved(""))],
+        checks=[("differ", "saved", "painted", MAP_WINDOW),
+                ("same", "saved", "undone", MAP_WINDOW),
+                ("same", "painted", "redone", MAP_WINDOW),
+                ("same", "painted", "redone_shift", MAP_WINDOW),
+                ("differ", "painted", "wheel_down", MAP_WINDOW),
+                ("same", "painted", "wheel_back", MAP_WINDOW),
+                ("differ", "painted", "wheel_sideways", MAP_WINDOW),
+                ("same", "saved", "undone_again", MAP_WINDOW)]),
+
     Journey("close_window", [Session(first_start("") + """
         click 300 300 right
         click 430 300

@@ -19,10 +19,11 @@ class NullBackend : public Backend {
  public:
   bool Open(std::string&) override { return true; }
   void Close() override {}
-  void Present(const uint8_t* page, const uint8_t[256][3], bool pointerShown, int, int,
-               bool now) override {
+  void Present(const uint8_t* page, const uint8_t[256][3], const std::vector<PageRect>& changed,
+               bool pointerShown, int, int, bool now) override {
     ++presents;
     lastPage = page;
+    lastChanged = changed;
     lastNow = now;
     lastPointerShown = pointerShown;
   }
@@ -33,6 +34,7 @@ class NullBackend : public Backend {
 
   int presents = 0;
   const uint8_t* lastPage = nullptr;
+  std::vector<PageRect> lastChanged;
   bool lastNow = false;
   bool lastPointerShown = false;
   int ticks = 0;

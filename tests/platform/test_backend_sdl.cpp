@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend_sdl.h"
 #include "platform/kit.h"
+#include "platform/kit_damage.h"
 
 namespace {
 
@@ -143,55 +145,123 @@ TEST_F(SdlWindow, AQuickClickIsSeenWhereItHappensAndHeldLongEnough) {
   EXPECT_EQ(input.buttons, 1);
 }
 
+// The window's pixel at (x, y) as 0xRRGGBB.
+uint32_t WindowPixel(SDL_Window* window, int x, int y) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || x >= surface->w || y >= surface->h) return 0xDEADBEEFu;
+  uint32_t raw;
+  std::memcpy(&raw, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch +
+                        x * surface->format->BytesPerPixel, 4);
+  uint8_t r, g, b;
+  SDL_GetRGB(raw, surface->format, &r, &g, &b);
+  return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
+}
+
+const std::vector<PageRect> kWholePage{PageRect{0, 0, kScreenW, kScreenH}};
+
 TEST_F(SdlWindow, PresentShowsThePaletteColoursAndThePointerOnTop) {
   std::vector<uint8_t> page(kScreenW * kScreenH, 1);
   page[0] = 2;
   uint8_t palette[256][3] = {};
   palette[1][0] = 63;  // red, full
   palette[2][1] = 10;  // dark green
-  backend.Present(page.data(), palette, true, 100, 100, true);
-
-  SDL_Renderer* renderer = SDL_GetRenderer(window);
-  ASSERT_NE(renderer, nullptr);
-  std::vector<uint32_t> shown(kScreenW * kScreenH);
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
-                                 kScreenW * 4),
-            0)
-      << SDL_GetError();
-  auto at = [&](int x, int y) { return shown[y * kScreenW + x] & 0xFFFFFFu; };
+  backend.Present(page.data(), palette, kWholePage, true, 100, 100, true);
+  backend.Flush();
+  auto at = [&](int x, int y) { return WindowPixel(window, x, y); };
   EXPECT_EQ(at(0, 0), 0x002800u);    // (10 << 2) | (10 >> 4) = 40
   EXPECT_EQ(at(50, 50), 0xFF0000u);
   EXPECT_EQ(at(100, 100), 0x000000u);  // the arrow's outline
   EXPECT_EQ(at(101, 105), 0xFFFFFFu);  // and its inside
   EXPECT_EQ(page[100 * kScreenW + 100], 1) << "the pointer is never drawn into the page";
 
-  backend.Present(page.data(), palette, false, 100, 100, true);
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
-                                 kScreenW * 4),
-            0);
+  backend.Present(page.data(), palette, {}, false, 100, 100, true);
+  backend.Flush();
   EXPECT_EQ(at(101, 105), 0xFF0000u) << "a hidden pointer is not drawn";
 }
 
-TEST_F(SdlWindow, IntegerScalingOnlyWhenTheWindowHoldsTheWholeScreen) {
-  SDL_SetWindowSize(window, 1000, 700);
+TEST_F(SdlWindow, OnlyTheChangedPartsAreConvertedAndOneRefreshShowsThemAll) {
+  std::vector<uint8_t> page(kScreenW * kScreenH, 1);
+  uint8_t palette[256][3] = {};
+  palette[1][0] = 63;
+  palette[2][2] = 63;
+  backend.Present(page.data(), palette, kWholePage, false, 0, 0, true);
+  backend.Flush();
+  const int displays = backend.DisplayCount();
+  // Page pixels outside the rectangles given are taken as unchanged.
+  std::fill(page.begin(), page.end(), 2);
+  backend.Present(page.data(), palette, {PageRect{10, 20, 30, 40}}, false, 0, 0, true);
+  backend.Present(page.data(), palette, {PageRect{500, 500, 16, 16}}, false, 0, 0, false);
+  backend.Flush();
+  EXPECT_EQ(backend.DisplayCount(), displays + 1) << "both went to the window in one picture";
+  EXPECT_EQ(WindowPixel(window, 10, 20), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(window, 39, 59), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(window, 515, 515), 0x0000FFu);
+  EXPECT_EQ(WindowPixel(window, 40, 20), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(window, 10, 60), 0xFF0000u);
+  EXPECT_EQ(WindowPixel(window, 516, 500), 0xFF0000u);
+}
+
+TEST_F(SdlWindow, TheScreenKeepsItsShapeWholeMultiplesWhereTheyFit) {
+  std::vector<uint8_t> page(kScreenW * kScreenH, 1);
+  page[0] = 2;  // the top-left pixel
+  uint8_t palette[256][3] = {};
+  palette[1][0] = 63;
+  palette[2][1] = 63;
+  backend.Present(page.data(), palette, kWholePage, false, 0, 0, true);
+  const struct {
+    int w, h;
+    int left, top, scale2x;  // the picture's corner and twice its scale
+  } cases[] = {
+      {1000, 700, 100, 50, 2},   // room for 1 x: centred, black around it
+      {1700, 1300, 50, 50, 4},   // 2 x
+      {700, 600, 0, 37, 1},      // smaller: 700 x 525, centred
+  };
+  for (const auto& c : cases) {
+    SDL_SetWindowSize(window, c.w, c.h);
+    backend.Pump(input, false);
+    backend.Flush();
+    EXPECT_EQ(WindowPixel(window, c.left, c.top), 0x00FF00u) << c.w << " x " << c.h;
+    EXPECT_EQ(WindowPixel(window, c.left + 3 * c.scale2x / 2, c.top + 3 * c.scale2x / 2),
+              0xFF0000u) << c.w << " x " << c.h;
+    if (c.left > 0) {
+      EXPECT_EQ(WindowPixel(window, c.left - 1, c.top), 0u) << c.w << " x " << c.h;
+    }
+    if (c.top > 0) {
+      EXPECT_EQ(WindowPixel(window, c.left, c.top - 1), 0u) << c.w << " x " << c.h;
+    }
+  }
+  // The pointer follows the picture: a motion at the picture's corner is (0, 0).
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(window);
+  e.motion.x = 0 + 350;
+  e.motion.y = 37 + 262;
+  SDL_PushEvent(&e);
   backend.Pump(input, false);
-  EXPECT_TRUE(SDL_RenderGetIntegerScale(SDL_GetRenderer(window)));
-  SDL_SetWindowSize(window, 700, 500);
-  backend.Pump(input, false);
-  EXPECT_FALSE(SDL_RenderGetIntegerScale(SDL_GetRenderer(window)));
+  EXPECT_EQ(input.rawX, 400);
+  EXPECT_EQ(input.rawY, 299);
 }
 
 // Sets an environment variable (or removes it, for nullptr) for one scope.
 class ScopedEnv {
  public:
   ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (const char* old = std::getenv(name)) {
+      old_ = old;
+      had_ = true;
+    }
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
   }
   ~ScopedEnv() {
-    if (had_) setenv(name_.c_str(), old_.c_str(), 1);
-    else unsetenv(name_.c_str());
+    if (had_) {
+      setenv(name_.c_str(), old_.c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -212,30 +212,89 @@ TEST_F(KitDraw, FontHasGlyphsForPrintableLatin1AndBlankControls) {
   EXPECT_NE(std::memcmp(kFontGlyphs['e'], kFontGlyphs[0xE9], 16), 0);
 }
 
-TEST_F(KitDraw, OnlyRealChangesOfTheShownPageAskForAPresent) {
-  Kit& k = TheKit();
+// Pixels covered by the rectangles of the last present.
+int ChangedArea(const NullBackend& b) {
+  int n = 0;
+  for (const PageRect& r : b.lastChanged) n += r.w * r.h;
+  return n;
+}
+
+bool Covers(const std::vector<PageRect>& rects, int x, int y) {
+  return std::any_of(rects.begin(), rects.end(), [&](const PageRect& r) {
+    return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+  });
+}
+
+TEST_F(KitDraw, OnlyRealChangesOfTheShownPageArePresented) {
+  ASSERT_TRUE(SetVideoMode(8));
+  MousePoll();
+  EXPECT_EQ(ChangedArea(backend), kScreenW * kScreenH) << "the first present is the whole page";
   FillBox(0, 0, 99, 99, 5);
-  EXPECT_TRUE(k.shownDirty);
-  k.shownDirty = false;
+  int before = backend.presents;
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 1);
+  EXPECT_TRUE(Covers(backend.lastChanged, 0, 0));
+  EXPECT_TRUE(Covers(backend.lastChanged, 99, 99));
+  EXPECT_FALSE(Covers(backend.lastChanged, 200, 200));
+  EXPECT_LE(ChangedArea(backend), 112 * 112) << "whole blocks around the box, no more";
+
+  // Drawing what is already there presents nothing.
+  before = backend.presents;
   FillBox(0, 0, 99, 99, 5);
   DrawLine(0, 0, 99, 99, 5, -1);
+  DrawShiftedLines(10, 10, 60, 30, 5, false, -1, 1);
   SetPixel(3, 3, 5);
   DrawText(0, 0, "A", 5, 5);
-  EXPECT_FALSE(k.shownDirty);
+  MousePoll();
+  EXPECT_EQ(backend.presents, before);
 
   SetActivePage(1);  // the hidden page
   FillBox(0, 0, 99, 99, 6);
-  EXPECT_FALSE(k.shownDirty);
+  MousePoll();
+  EXPECT_EQ(backend.presents, before);
 
   SetActivePage(0);
   SetPixel(200, 200, 1);
-  EXPECT_TRUE(k.shownDirty);
-  k.shownDirty = false;
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 1);
+  EXPECT_TRUE(Covers(backend.lastChanged, 200, 200));
+  EXPECT_LE(ChangedArea(backend), 16 * 16);
+
+  // A palette change repaints everything; setting the same colour nothing.
   SetPaletteEntry(1, 10, 20, 30);
-  EXPECT_TRUE(k.shownDirty);
-  k.shownDirty = false;
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 2);
+  EXPECT_EQ(ChangedArea(backend), kScreenW * kScreenH);
   SetPaletteEntry(1, 10, 20, 30);
-  EXPECT_FALSE(k.shownDirty);
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 2);
+  RestoreTextMode();
+}
+
+TEST_F(KitDraw, CopyPageCopiesWhereThePagesCanDiffer) {
+  ASSERT_TRUE(SetVideoMode(8));
+  FillBox(0, 0, 799, 599, 3);
+  MousePoll();  // page 0 is on the window
+  // Page 1 still holds the start's black everywhere: all of it can differ.
+  CopyPage(0, 1);
+  EXPECT_EQ(std::memcmp(PagePixels(0), PagePixels(1), kScreenW * kScreenH), 0);
+
+  // A patch on the hidden page, shown; the other page then lacks it and the
+  // status line drawn on the shown one.
+  SetActivePage(1);
+  FillBox(300, 300, 340, 320, 9);
+  ShowPage(1);
+  DrawText(0, 32, "HEX    :0101", 3, 0);
+  CopyPage(1, 0);
+  EXPECT_EQ(std::memcmp(PagePixels(0), PagePixels(1), kScreenW * kScreenH), 0);
+  // Once copied, the next present of page 0 has nothing left to send.
+  SetActivePage(0);
+  MousePoll();
+  ShowPage(0);
+  const int before = backend.presents;
+  MousePoll();
+  EXPECT_EQ(backend.presents, before);
+  RestoreTextMode();
 }
 
 TEST_F(KitDraw, PagesAreSeparateAndShowPagePresentsAtOnce) {
@@ -252,7 +311,8 @@ TEST_F(KitDraw, PagesAreSeparateAndShowPagePresentsAtOnce) {
   EXPECT_EQ(backend.presents, before + 1);
   EXPECT_TRUE(backend.lastNow);
   EXPECT_EQ(backend.lastPage, PagePixels(1));
-  EXPECT_FALSE(TheKit().shownDirty);
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 1) << "nothing more to present";
   RestoreTextMode();
 }
 

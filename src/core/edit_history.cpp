@@ -1,0 +1,218 @@
+#include "core/edit_history.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::vector<CellWords> CellsOf(const State& s) {
+  const int columns = s.MapTerrain.Columns(), rows = s.MapTerrain.Rows();
+  std::vector<CellWords> cells;
+  cells.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      cells.push_back({s.MapTerrain.At(c, r), s.MapRoads.At(c, r), s.MapRivers.At(c, r)});
+  return cells;
+}
+
+// The layers are sized by the settings' map size, as everywhere else.
+void PutCells(State& s, const MapSettings& settings, const std::vector<CellWords>& cells) {
+  s.MapTerrain.Resize(settings.MapCellsX, settings.MapCellsY);
+  s.MapRoads.Resize(settings.MapCellsX, settings.MapCellsY);
+  s.MapRivers.Resize(settings.MapCellsX, settings.MapCellsY);
+  size_t i = 0;
+  for (int r = 0; r < settings.MapCellsY; ++r)
+    for (int c = 0; c < settings.MapCellsX; ++c, ++i) {
+      s.MapTerrain.At(c, r) = cells[i].terrain;
+      s.MapRoads.At(c, r) = cells[i].roads;
+      s.MapRivers.At(c, r) = cells[i].rivers;
+    }
+}
+
+void PutCell(State& s, uint32_t index, const CellWords& words) {
+  const int columns = s.MapTerrain.Columns();
+  const int c = static_cast<int>(index % static_cast<uint32_t>(columns));
+  const int r = static_cast<int>(index / static_cast<uint32_t>(columns));
+  s.MapTerrain.At(c, r) = words.terrain;
+  s.MapRoads.At(c, r) = words.roads;
+  s.MapRivers.At(c, r) = words.rivers;
+}
+
+void PutSettings(State& s, const MapSettings& m) {
+  s.MapCellsX = m.MapCellsX;
+  s.MapCellsY = m.MapCellsY;
+  s.CellW = m.CellW;
+  s.CellH = m.CellH;
+  s.ScrollMaxX = m.ScrollMaxX;
+  s.ScrollMaxY = m.ScrollMaxY;
+  s.VisibleRows = m.VisibleRows;
+  s.VisibleCols = m.VisibleCols;
+  s.aHex = m.aHex;
+  s.MapGrain = m.MapGrain;
+  s.TileCount = m.TileCount;
+  s.CoordParams = m.CoordParams;
+}
+
+// Gives the tile a block of exactly the picture's size and puts it there.
+void PutTile(State& s, int tile, bool exists, const XmsPicture& picture) {
+  int& handle = s.TileXms[static_cast<size_t>(tile)];
+  if (!exists || picture.blockBytes == 0) {
+    XmsFree(handle);
+    handle = 0;
+    return;
+  }
+  if (handle == 0 || XmsBlockSize(handle) != picture.blockBytes) {
+    XmsFree(handle);
+    handle = XmsAlloc(picture.blockBytes - 1024);   // blocks are whole kilobytes
+  }
+  PutXmsPicture(handle, picture);
+}
+
+std::vector<TileChange> TileChanges(const MapImage& before, const MapImage& after) {
+  std::vector<TileChange> changes;
+  const size_t count = std::max(before.tiles.size(), after.tiles.size());
+  for (size_t k = 1; k < count; ++k) {
+    TileChange change;
+    change.tile = static_cast<int>(k);
+    change.hadBefore = k < before.tiles.size();
+    change.hasAfter = k < after.tiles.size();
+    if (change.hadBefore) change.before = before.tiles[k];
+    if (change.hasAfter) change.after = after.tiles[k];
+    if (change.hadBefore == change.hasAfter && change.before == change.after) continue;
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+size_t StepBytes(const EditStep& step) {
+  size_t bytes = sizeof(EditStep) + step.cells.capacity() * sizeof(CellChange) +
+                 (step.wholeBefore.capacity() + step.wholeAfter.capacity()) * sizeof(CellWords) +
+                 step.tiles.capacity() * sizeof(TileChange);
+  for (const TileChange& t : step.tiles)
+    bytes += t.before.pixels.capacity() + t.after.pixels.capacity();
+  return bytes;
+}
+
+void ApplySide(State& s, const EditStep& step, bool after) {
+  const MapSettings& settings = after ? step.after : step.before;
+  if (!step.wholeBefore.empty() || !step.wholeAfter.empty()) {
+    PutCells(s, settings, after ? step.wholeAfter : step.wholeBefore);
+  }
+  PutSettings(s, settings);
+  for (const CellChange& change : step.cells) PutCell(s, change.index, after ? change.after : change.before);
+  for (const TileChange& t : step.tiles) {
+    if (after) PutTile(s, t.tile, t.hasAfter, t.after);
+    else PutTile(s, t.tile, t.hadBefore, t.before);
+  }
+}
+
+}  // namespace
+
+MapSettings SettingsOf(const State& s) {
+  MapSettings m;
+  m.MapCellsX = s.MapCellsX;
+  m.MapCellsY = s.MapCellsY;
+  m.CellW = s.CellW;
+  m.CellH = s.CellH;
+  m.ScrollMaxX = s.ScrollMaxX;
+  m.ScrollMaxY = s.ScrollMaxY;
+  m.VisibleRows = s.VisibleRows;
+  m.VisibleCols = s.VisibleCols;
+  m.aHex = s.aHex;
+  m.MapGrain = s.MapGrain;
+  m.TileCount = s.TileCount;
+  m.CoordParams = s.CoordParams;
+  return m;
+}
+
+MapImage TakeMapImage(const State& s, bool withTiles) {
+  MapImage image;
+  image.settings = SettingsOf(s);
+  image.cells = CellsOf(s);
+  image.withTiles = withTiles;
+  if (withTiles) {
+    image.tiles.resize(static_cast<size_t>(s.TileCount) + 1);
+    for (int k = 1; k <= s.TileCount; ++k) {
+      if (s.TileXms[static_cast<size_t>(k)] != 0)
+        image.tiles[static_cast<size_t>(k)] = CopyXmsPicture(s.TileXms[static_cast<size_t>(k)]);
+    }
+  }
+  return image;
+}
+
+void EditHistory::Begin(const State& s, bool withTiles) {
+  if (open_) Commit(s);
+  before_ = TakeMapImage(s, withTiles);
+  open_ = true;
+}
+
+bool EditHistory::Commit(const State& s) {
+  if (!open_) return false;
+  open_ = false;
+  MapImage after = TakeMapImage(s, before_.withTiles);
+  EditStep step;
+  step.before = before_.settings;
+  step.after = after.settings;
+  const bool sameSize = before_.settings.MapCellsX == after.settings.MapCellsX &&
+                        before_.settings.MapCellsY == after.settings.MapCellsY &&
+                        before_.cells.size() == after.cells.size();
+  if (sameSize) {
+    for (size_t i = 0; i < after.cells.size(); ++i) {
+      if (before_.cells[i] == after.cells[i]) continue;
+      step.cells.push_back({static_cast<uint32_t>(i), before_.cells[i], after.cells[i]});
+    }
+  } else {
+    step.wholeBefore = std::move(before_.cells);
+    step.wholeAfter = std::move(after.cells);
+  }
+  if (before_.withTiles) step.tiles = TileChanges(before_, after);
+  before_ = MapImage{};
+  if (sameSize && step.cells.empty() && step.tiles.empty() && step.before == step.after) {
+    return false;
+  }
+  step.cells.shrink_to_fit();
+  step.tiles.shrink_to_fit();
+  step.bytes = StepBytes(step);
+  Record(std::move(step));
+  return true;
+}
+
+void EditHistory::Record(EditStep step) {
+  while (steps_.size() > done_) {
+    bytes_ -= steps_.back().bytes;
+    steps_.pop_back();
+  }
+  bytes_ += step.bytes;
+  steps_.push_back(std::move(step));
+  done_ = steps_.size();
+  // The oldest steps go first; the newest always stays.
+  while (bytes_ > limit_ && steps_.size() > 1) {
+    bytes_ -= steps_.front().bytes;
+    steps_.pop_front();
+    --done_;
+  }
+}
+
+bool EditHistory::Undo(State& s) {
+  if (open_) Commit(s);
+  if (done_ == 0) return false;
+  --done_;
+  ApplySide(s, steps_[done_], false);
+  return true;
+}
+
+bool EditHistory::Redo(State& s) {
+  if (open_) Commit(s);
+  if (done_ == steps_.size()) return false;
+  ApplySide(s, steps_[done_], true);
+  ++done_;
+  return true;
+}
+
+void EditHistory::Clear() {
+  steps_.clear();
+  done_ = 0;
+  bytes_ = 0;
+  open_ = false;
+  before_ = MapImage{};
+}
