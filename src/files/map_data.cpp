@@ -13,6 +13,7 @@
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
 #include "platform/safe_files.h"
+#include "tiles/saved_pictures.h"
 
 namespace {
 
@@ -207,6 +208,7 @@ bool SaveMapData(State& s, const std::string& name) {
     return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
+  RememberSavedPictures(s);
   NoticeBox(notice, 3);
   return true;
 }

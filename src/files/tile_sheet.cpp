@@ -8,6 +8,7 @@
 #include "dialogs/dos_helpers.h"
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "tiles/saved_pictures.h"
 #include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
@@ -100,6 +101,7 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 
   RestoreWholeScreen(s.ScreenXms);
+  RememberSavedPictures(s);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
