@@ -99,10 +99,11 @@ std::vector<uint8_t> EncodeMapData(State& s) {
 
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
   words.clear();
-  if (bytes.size() > kMaxMapFileBytes) return kTooLarge;
+  if (bytes.size() > kMaxMapFileReadBytes) return kTooLarge;
   if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
-  size_t length = bytes[5] | (static_cast<size_t>(bytes[6]) << 8);
-  if (length != bytes.size() - kMapBlockHeaderBytes) return kDamaged;
+  // The word count comes from the file's size, not its length field: a file
+  // whose header and cells are whole loads though padded or mislabelled.
+  size_t length = bytes.size() - kMapBlockHeaderBytes;
 
   size_t count = static_cast<size_t>(Nearest(static_cast<float>(length) / 2.0f));
   std::vector<int16_t> w(count + 1, 0);
@@ -147,7 +148,7 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadFault fault = ReadFileCapped(file, kMaxMapFileBytes, bytes, nullptr);
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, nullptr);
   if (fault == ReadFault::kTooLarge) {
     RefuseMapFile(s, kTooLarge, file);
     return;
