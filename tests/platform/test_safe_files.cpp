@@ -202,7 +202,7 @@ TEST_F(SafeFiles, ASecondHolderOfALockIsTold) {
   EXPECT_TRUE(first.TryHoldOpen());
   EXPECT_FALSE(second.TryHoldOpen());
   // The saving lock is a lock of its own.
-  EXPECT_TRUE(second.HoldSaving());
+  EXPECT_EQ(second.HoldSaving(), FileLock::Saving::kHeld);
   second.ReleaseSaving();
   first.Close();
   EXPECT_TRUE(second.TryHoldOpen());
