@@ -2,6 +2,7 @@
 
 #include "files/files_fixture.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
@@ -232,7 +233,7 @@ TEST(MapDataFile, OddLengthReadsTheMissingByteAsZero) {
 TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
   std::vector<uint8_t> overLong = MapFileBytes({185, 59}, PlainCells(10915));
   ASSERT_EQ(overLong.size(), 65537u);   // the largest file the format holds
-  overLong.push_back(0);
+  overLong.resize(kMaxMapFileReadBytes + 1, 0x1A);   // beyond it padded to a whole record
   struct Case {
     const char* name;
     std::vector<uint8_t> file;
