@@ -7,7 +7,7 @@
 #include "core/main_loop.h"
 #include "core/menus.h"
 #include "base/state.h"
-#include "core/core_fixture.h"
+#include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
 #include "files/unsaved.h"

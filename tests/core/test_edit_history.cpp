@@ -4,7 +4,7 @@
 
 #include "base/numbers.h"
 #include "base/state.h"
-#include "core/core_fixture.h"
+#include "support/core_fixture.h"
 #include "core/edit_history.h"
 #include "core/main_loop.h"
 #include "core/window_title.h"

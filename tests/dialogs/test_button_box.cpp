@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "dialogs/button_box.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "platform/key_codes.h"
 
 using namespace keycode;

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/tile_sheet.h"

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"

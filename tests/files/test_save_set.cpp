@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/save_journal.h"

@@ -2,7 +2,7 @@
 // of what those files hold moves away from them.
 #include <functional>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
 #include "files/unsaved.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kit_test_fixture.h"
+#include "support/kit_unit_fixture.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"
 
