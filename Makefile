@@ -5,7 +5,7 @@ WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
 
-.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench clean
+.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench pictures clean
 
 deps:
 	@scripts/install-deps
@@ -43,6 +43,9 @@ fuzz: deps fuzz-deps
 
 bench: build
 	$(BUILD)/atlas_bench
+
+pictures: build
+	@scripts/make-pictures $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-lto build-fuzz

@@ -48,6 +48,17 @@ class MapLayer {
   std::vector<int16_t> cells_;
 };
 
+// The tile pictures and colours as the map's files held them when last loaded
+// or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
+struct SavedPictures {
+  struct Tile {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+  };
+  std::vector<Tile> tiles;          // tile k at k - 1
+  uint8_t palette[256][3] = {};
+};
+
 constexpr int kMaxTiles = 200;
 constexpr int kMenus = 6;
 constexpr int kCaptionLength = 12;
@@ -91,6 +102,9 @@ struct State {
   std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
   int16_t Palette[256][3] = {};
   std::array<int16_t, 6> CoordParams{};          // 1..5 used
+  SavedPictures Saved;
+  // Files of the map refused on load: a save keeps a copy before replacing one.
+  std::vector<std::string> RefusedFiles;
 
   // --- main-loop state ----------------------------------------------------
   int ScrollX = 0, ScrollY = 0;

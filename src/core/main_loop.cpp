@@ -15,6 +15,7 @@
 #include "files/map_name.h"
 #include "files/size_dialogs.h"
 #include "files/tile_sheet.h"
+#include "files/unsaved.h"
 #include "geometry/bmp_series.h"
 #include "geometry/coord_dialogs.h"
 #include "geometry/hex_geometry.h"
@@ -126,6 +127,15 @@ void ReloadMap(State& s) {
   WholeRedraw(s);
 }
 
+// Offers to save unsaved work, then loads the map's files (under a name the
+// user gives first, for Load). False when a failed save kept the map.
+bool LoadAfterAsking(State& s, bool askName) {
+  if (!CheckUnsavedChanges(s, s.TilesFileName)) return false;
+  if (askName) InputMapName(s, s.TilesFileName);
+  ReloadMap(s);
+  return true;
+}
+
 void ClampScroll(State& s) {
   s.ScrollX = MaxOf(0, MinOf(s.ScrollX, s.ScrollMaxX));
   s.ScrollY = MaxOf(0, MinOf(s.ScrollY, s.ScrollMaxY));
@@ -166,7 +176,8 @@ void SaveBmpSeriesAndCaptions(State& s) {
   }
 }
 
-void ActOnKey(State& s, int key) {
+// True when the key replaced the map.
+bool ActOnKey(State& s, int key) {
   switch (key) {
     case keycode::kEsc: s.QuitFlag = -1; break;
     case keycode::kHome: s.ScrollX = 0; s.ScrollY = 0; break;
@@ -181,11 +192,12 @@ void ActOnKey(State& s, int key) {
     case keycode::kShiftTab: s.ScrollX -= kPageStep; break;
     case keycode::kSpace: CycleMode(s); break;
     case keycode::kF5: ClearMap(s); break;
-    case keycode::kF6: ReloadMap(s); break;
+    case keycode::kF6: return LoadAfterAsking(s, false);
     case keycode::kF7: SaveMapData(s, s.TilesFileName); break;
     case keycode::kF8: SaveBmpSeriesAndCaptions(s); break;
     default: break;
   }
+  return false;
 }
 
 // Toggling turns -1 into 0 and anything else into -1.
@@ -235,15 +247,12 @@ void HandleMouseClick(State& s, EditHistory& history) {
   }
 }
 
-void DispatchCommand(State& s, int code) {
+bool DispatchCommand(State& s, int code) {
   switch (code) {
     case command::kCredits: ShowCredits(); break;
     case command::kLoad:
       // Loading replaces the map: changes not yet saved are offered for saving first.
-      CheckUnsavedChanges(s, s.TilesFileName);
-      InputMapName(s, s.TilesFileName);
-      ReloadMap(s);
-      break;
+      return LoadAfterAsking(s, true);
     case command::kSave: SaveMapData(s, s.TilesFileName); break;
     case command::kSaveAs:
       InputMapName(s, s.TilesFileName);
@@ -288,15 +297,15 @@ void DispatchCommand(State& s, int code) {
       break;
     default: break;
   }
+  return false;
 }
 
 void RunCommand(State& s, EditHistory& history, int code) {
   // Tiles: the selector (through the tile editor), Add New, Tile Size.
   const bool tiles = code >= command::kSelectTile && code <= command::kTileSize;
   history.Begin(s, tiles);
-  DispatchCommand(s, code);
   // A loaded map starts a history of its own.
-  if (code == command::kLoad) history.Clear();
+  if (DispatchCommand(s, code)) history.Clear();
   else history.Commit(s);
   RefreshWindowTitle(s);
 }
@@ -311,9 +320,8 @@ void RunKey(State& s, EditHistory& history, int key) {
     history.Begin(s, false);
     ActOnKey(s, key);
     history.Commit(s);
-  } else {
-    ActOnKey(s, key);
-    if (key == keycode::kF6) history.Clear();   // F6 reloads: the map is replaced
+  } else if (ActOnKey(s, key)) {
+    history.Clear();   // F6 replaced the map
   }
   RefreshWindowTitle(s);
 }
@@ -358,28 +366,11 @@ void ConfirmQuit(State& s) {
   if (choice == 1) s.QuitFlag = 0;
 }
 
-bool MapUnsaved(const State& s) {
-  const std::vector<int16_t>& stored = s.MapDataBuffer;
-  size_t next = 21;
-  for (int row = 0; row < s.MapCellsY; ++row) {
-    for (int column = 0; column < s.MapCellsX; ++column) {
-      const MapLayer* layers[3] = {&s.MapTerrain, &s.MapRoads, &s.MapRivers};
-      for (const MapLayer* layer : layers) {
-        // A value the stored image does not hold counts as a change.
-        bool known = next < stored.size() && layer->Contains(column, row);
-        if (!known || layer->At(column, row) != stored[next]) return true;
-        ++next;
-      }
-    }
-  }
-  return false;
-}
-
-void CheckUnsavedChanges(State& s, const std::string& name) {
-  if (!MapUnsaved(s)) return;
+bool CheckUnsavedChanges(State& s, const std::string& name) {
+  if (!AnythingUnsaved(s)) return true;
   int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
                          {" SAVE  ", "NO SAVE"});
-  if (choice == 1) SaveMapData(s, name);
+  return choice != 1 || SaveMapData(s, name);
 }
 
 void ClearMap(State& s) {

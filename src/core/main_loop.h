@@ -7,17 +7,18 @@
 
 void MainLoop(State& s);
 void HandleMouseClick(State& s, EditHistory& history);
-void DispatchCommand(State& s, int code);
+// True when the command replaced the map (Load).
+bool DispatchCommand(State& s, int code);
 // A command as the menu runs it: one step of the edit history.
 void RunCommand(State& s, EditHistory& history, int code);
 // A key as the main loop takes it (-1: none): Ctrl+Z undoes, Ctrl+Y and
 // Ctrl+Shift+Z redo; other keys act as one step of the history.
 void RunKey(State& s, EditHistory& history, int key);
-// Whether the map layers differ from the image last saved or loaded.
-bool MapUnsaved(const State& s);
 // Asks before quitting; CANCEL sets QuitFlag back to 0.
 void ConfirmQuit(State& s);
-void CheckUnsavedChanges(State& s, const std::string& name);
+// Offers to save when anything is unsaved. False when the user chose to save
+// and the save failed: the caller must not drop the map then.
+bool CheckUnsavedChanges(State& s, const std::string& name);
 // Asks, clears the three layers on CLEAR, and redraws the map at the current scroll.
 void ClearMap(State& s);
 void ShowCredits();

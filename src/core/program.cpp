@@ -35,7 +35,6 @@ void DrawScreenFrame(State& s) {
 }
 
 void ShutDown(State& s) {
-  CheckUnsavedChanges(s, s.TilesFileName);
   MouseHide();
   XmsFree(s.ScreenXms);
   s.ScreenXms = 0;
@@ -69,7 +68,12 @@ int RunProgram() {
   ShowModeCaption(s);
   UpdateStatusPanel(s);
   ShowCredits();
-  MainLoop(s);
+  // A save that fails in the quit question goes back to the editor.
+  for (;;) {
+    MainLoop(s);
+    if (CheckUnsavedChanges(s, s.TilesFileName)) break;
+    s.QuitFlag = 0;
+  }
   ShutDown(s);
   return 0;
 }

@@ -1,10 +1,10 @@
 #include "core/window_title.h"
 
-#include "core/main_loop.h"
+#include "files/unsaved.h"
 #include "platform/kit.h"
 
 std::string TitleFor(const State& s) {
-  return "Orbelin Atlas - " + s.TilesFileName + (MapUnsaved(s) ? " *" : "");
+  return "Orbelin Atlas - " + s.TilesFileName + (AnythingUnsaved(s) ? " *" : "");
 }
 
 void RefreshWindowTitle(const State& s) { SetWindowTitle(TitleFor(s)); }

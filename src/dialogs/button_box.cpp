@@ -102,6 +102,10 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   DrawButtons(b, buttons, focus);
   MouseShow();
 
+  // A press that begins as the box opens was meant for what opened it (the
+  // second click of a double click): it counts only once released and pressed anew.
+  const double opened = ClockSeconds();
+  bool wasDown = false, ignoring = false;
   while (choice == 0) {
     int k = ReadKeyCodeUpper();
     if (k > 0) {
@@ -111,8 +115,11 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
       DrawButtons(b, buttons, focus);
     }
     MousePoll();
+    bool down = (MouseButtons() & 1) != 0;
+    if (down && !wasDown) ignoring = ClockSeconds() - opened < kEarlyPressSeconds;
+    wasDown = down;
     // A press overrules a key read in the same pass.
-    if (MouseButtons() & 1) choice = ButtonUnderPointer(b, m, MouseX(), MouseY());
+    if (down && !ignoring) choice = ButtonUnderPointer(b, m, MouseX(), MouseY());
   }
   return choice;
 }

@@ -7,6 +7,9 @@
 // lines: the message lines (empty strings are empty lines); buttons: captions.
 // Returns the number (1..m) of the chosen button. The screen comes back as it
 // was, the clip rectangle is the whole screen and the pointer is shown.
+// A press that begins within kEarlyPressSeconds of the box opening (program
+// time), or is held as it opens, is ignored until the button comes up.
+constexpr double kEarlyPressSeconds = 0.25;
 int ButtonBox(const std::vector<std::string>& lines, const std::vector<std::string>& buttons);
 
 // The longest message line a box shows; longer lines keep their end (a path's

@@ -8,12 +8,12 @@ namespace {
 
 constexpr int32_t kScreenBytes = 480000;
 
+}  // namespace
+
 void FlipActivePage(State& s) {
   s.ActivePage = 1 - s.ActivePage;
   SetActivePage(s.ActivePage);
 }
-
-}  // namespace
 
 SavedScreen::SavedScreen(int block) : block_(block), own_(false) {
   ClipTo(kWholeScreen);

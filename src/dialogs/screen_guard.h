@@ -46,11 +46,15 @@ class ModalScreen {
 
   // Puts the screen back at once; the waiting still comes on closing.
   void Restore() { saved_.Restore(); }
+  void RestoreOnBothPages(State& s, int entryPage) { saved_.RestoreOnBothPages(s, entryPage); }
   int Block() const { return saved_.Block(); }
 
  private:
   SavedScreen saved_;
 };
+
+// Drawing goes to the other page from now on.
+void FlipActivePage(State& s);
 
 // Asks HiddenPage to start from a copy of the shown screen.
 struct CopyShown {};

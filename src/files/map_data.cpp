@@ -13,6 +13,7 @@
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
 #include "platform/safe_files.h"
+#include "tiles/saved_pictures.h"
 
 namespace {
 
@@ -125,6 +126,32 @@ void SetBlankMap(State& s) {
   s.ShowHexsides = -1;
 }
 
+void SetMapFromWords(State& s, std::vector<int16_t> w) {
+  ResizeMapLayers(s, HeaderWordOr(w[1], kDefaultMapCells), HeaderWordOr(w[2], kDefaultMapCells));
+  s.CellW = HeaderWordOr(w[3], kDefaultCellSize);
+  s.CellH = HeaderWordOr(w[4], kDefaultCellSize);
+  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
+  s.CoordParams[1] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[1], kDefaultNumberStep));
+  s.CoordParams[5] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[5], kDefaultNumberStep));
+  s.ShowNumbers = w[10];
+  s.ShowDots = w[11];
+  s.ShowHexsides = w[12];
+  s.aHex = w[13];
+  s.TileCount = HeaderWordOr(w[14], kDefaultTileCount);
+  s.MapGrain = w[15];
+  ComputeViewLimits(s, true);
+
+  size_t k = kMapHeaderWords + 1;
+  for (int y = 0; y < s.MapCellsY; ++y) {
+    for (int x = 0; x < s.MapCellsX; ++x) {
+      s.MapTerrain.At(x, y) = w[k++];
+      s.MapRoads.At(x, y) = w[k++];
+      s.MapRivers.At(x, y) = w[k++];
+    }
+  }
+  s.MapDataBuffer = std::move(w);
+}
+
 void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
   TakeMapLock(name);
@@ -153,29 +180,7 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
 
-  ResizeMapLayers(s, HeaderWordOr(w[1], kDefaultMapCells), HeaderWordOr(w[2], kDefaultMapCells));
-  s.CellW = HeaderWordOr(w[3], kDefaultCellSize);
-  s.CellH = HeaderWordOr(w[4], kDefaultCellSize);
-  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
-  s.CoordParams[1] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[1], kDefaultNumberStep));
-  s.CoordParams[5] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[5], kDefaultNumberStep));
-  s.ShowNumbers = w[10];
-  s.ShowDots = w[11];
-  s.ShowHexsides = w[12];
-  s.aHex = w[13];
-  s.TileCount = HeaderWordOr(w[14], kDefaultTileCount);
-  s.MapGrain = w[15];
-  ComputeViewLimits(s, true);
-
-  size_t k = kMapHeaderWords + 1;
-  for (int y = 0; y < s.MapCellsY; ++y) {
-    for (int x = 0; x < s.MapCellsX; ++x) {
-      s.MapTerrain.At(x, y) = w[k++];
-      s.MapRoads.At(x, y) = w[k++];
-      s.MapRivers.At(x, y) = w[k++];
-    }
-  }
-  s.MapDataBuffer = std::move(w);
+  SetMapFromWords(s, std::move(w));
 }
 
 bool SaveMapData(State& s, const std::string& name) {
@@ -207,6 +212,7 @@ bool SaveMapData(State& s, const std::string& name) {
     return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
+  RememberSavedPictures(s);
   NoticeBox(notice, 3);
   return true;
 }

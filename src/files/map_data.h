@@ -14,6 +14,9 @@ std::vector<uint8_t> EncodeMapData(State& s);
 // Otherwise returns the first line of the refusal box.
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words);
 
+// Sets the map state from words DecodeMapData accepted, as a load does.
+void SetMapFromWords(State& s, std::vector<int16_t> words);
+
 void LoadMapData(State& s, const std::string& name);
 // Writes the map file, the palette file and the tile sheet in one step; false
 // when the map was not saved (the user was told why).

@@ -130,15 +130,18 @@ std::vector<std::string> FinishInterruptedSaves() {
     if (name.compare(0, kJournalPrefix.size(), kJournalPrefix) != 0) continue;
     std::string mapName = name.substr(kJournalPrefix.size());
     FileLock lock;
+    if (!IsPlainFileName(mapName)) continue;
     // A journal whose saving lock is held belongs to a save still running.
-    if (!IsPlainFileName(mapName) || !lock.Open(MapLockName(mapName)) || !lock.HoldSaving()) {
+    lock.Open(MapLockName(mapName));
+    FileLock::Saving saving = lock.HoldSaving();
+    if (saving == FileLock::Saving::kBusy) {
       std::vector<JournalEntry> entries;
       if (ReadJournal(name, entries)) KeepNamesOf(entries, keep);
       continue;
     }
     std::string stopped;
     if (!RecoverJournal(name, keep, stopped) && failed.empty()) failed = stopped;
-    lock.ReleaseSaving();
+    if (saving == FileLock::Saving::kHeld) lock.ReleaseSaving();
   }
   RemoveLeftovers(keep);
   if (failed.empty()) return {};

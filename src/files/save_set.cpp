@@ -139,9 +139,16 @@ SaveOutcome SaveSet::Commit() {
   }
   FileLock local;
   FileLock& lock = LockForSave(mapName_, local);
-  // Without the lock the save still goes on: it only keeps two editors'
-  // saves from mixing their sets.
-  bool locked = lock.HoldSaving();
+  // The lock keeps two editors' saves from mixing their sets. A folder where
+  // no lock can be had still saves; a save of another editor that does not
+  // end in time stops this one before anything is replaced.
+  FileLock::Saving saving = lock.HoldSaving();
+  if (saving == FileLock::Saving::kBusy) {
+    RemoveScratch();
+    Failed(out, entries_.front().file, "another editor is saving this map");
+    return out;
+  }
+  bool locked = saving == FileLock::Saving::kHeld;
 
   std::vector<JournalEntry> journal;
   std::string journalName = SaveJournalName(mapName_), why;

@@ -8,6 +8,7 @@
 #include "dialogs/dos_helpers.h"
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "tiles/saved_pictures.h"
 #include "platform/safe_files.h"
 #include "tiles/tile_store.h"
 
@@ -100,6 +101,7 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 
   RestoreWholeScreen(s.ScreenXms);
+  RememberSavedPictures(s);
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
@@ -110,13 +112,9 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
 }
 
-std::vector<uint8_t> TileSheetBytes(State& s, int count) {
-  ClipTo(kWholeScreen);
-  SaveWholeScreen(s.ScreenXms);
-  // The sheet is laid out unseen; the page is shown again as it was.
-  HiddenPage page(s);
-
+void DrawTileSheet(const State& s, int count) {
   SheetGrid g = GridOf(s);
+  ClipTo(kWholeScreen);
   ClearClipArea(0);
   for (int r = 0; r < g.rows; ++r) DrawLine(0, r * s.CellH, kScreenW, r * s.CellH, 3, -1);
   for (int c = 0; c < g.columns; ++c) DrawLine(c * s.CellW, 0, c * s.CellW, kScreenH, 3, -1);
@@ -126,6 +124,15 @@ std::vector<uint8_t> TileSheetBytes(State& s, int count) {
     if (TileForCell(s, k) == 0) continue;
     RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
   }
+}
+
+std::vector<uint8_t> TileSheetBytes(State& s, int count) {
+  ClipTo(kWholeScreen);
+  SaveWholeScreen(s.ScreenXms);
+  // The sheet is laid out unseen; the page is shown again as it was.
+  HiddenPage page(s);
+
+  DrawTileSheet(s, count);
   std::vector<uint8_t> bytes = DrawingPageBmp();
   RestoreWholeScreen(s.ScreenXms);
   return bytes;

@@ -8,6 +8,8 @@
 #include "base/state.h"
 
 void LoadTileSheet(State& s, const std::string& name);
+// Draws the sheet of tiles 1..count on the whole drawing page, as it is saved.
+void DrawTileSheet(const State& s, int count);
 // The sheet of tiles 1..count as a BMP file's bytes, laid out on the hidden page.
 std::vector<uint8_t> TileSheetBytes(State& s, int count);
 // Writes that sheet as TilesFileName + ".bmp"; false on a write error.

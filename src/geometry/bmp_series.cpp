@@ -66,7 +66,7 @@ std::string SliceFileName(int n) {
   return "Screen" + digits + ".bmp";
 }
 
-bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {
+void DrawMapSlice(State& s, int sx, int sy) {
   int r0 = FloorDiv(static_cast<float>(sy), static_cast<float>(s.CellH));
   int c0 = FloorDiv(static_cast<float>(sx), static_cast<float>(s.CellW));
   int row0 = MaxOf(r0 - 1, 0);
@@ -80,6 +80,10 @@ bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {
   ClearClipArea(0);
   // Map-picture point (sx, sy) lands on screen pixel (0, 0).
   DrawMapLayers(s, row0, row1, col0, col1, row0, row1, col0, col1, sx, sy, -10, -100);
+}
+
+bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {
+  DrawMapSlice(s, sx, sy);
 
   std::string name = SliceFileName(n);
   if (!ExportBmp(name, error)) return false;

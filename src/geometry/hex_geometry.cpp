@@ -73,6 +73,28 @@ Point NeighbourPoint(const HexLayout& l, int x, int y, int side) {
   }
 }
 
+Cell NeighbourCell(const HexLayout& l, int column, int row, int side) {
+  const int p = StaggerParity(l, column, row);
+  if (l.upDown) {
+    switch (side) {
+      case 1: return {column, row - 1};
+      case 2: return {column + 1, row + p - 1};
+      case 3: return {column + 1, row + p};
+      case 4: return {column, row + 1};
+      case 5: return {column - 1, row + p};
+      default: return {column - 1, row + p - 1};
+    }
+  }
+  switch (side) {
+    case 1: return {column + 1, row};
+    case 2: return {column + p, row - 1};
+    case 3: return {column + p - 1, row - 1};
+    case 4: return {column - 1, row};
+    case 5: return {column + p - 1, row + 1};
+    default: return {column + p, row + 1};
+  }
+}
+
 Point CellCentre(const HexLayout& l, int x, int y) {
   return {Nearest(static_cast<float>(x) + static_cast<float>(l.cellW) / 2.0f),
           Nearest(static_cast<float>(y) + static_cast<float>(l.cellH) / 2.0f)};

@@ -39,6 +39,8 @@ Point CellToScreen(const HexLayout& l, int column, int row);
 bool HexSideEnds(const HexLayout& l, int x, int y, int side, Segment& out);
 // The point one cell pitch away across side 1, 2 or 3.
 Point NeighbourPoint(const HexLayout& l, int x, int y, int side);
+// The cell across side 1..6 of (column, row); it may lie off the map.
+Cell NeighbourCell(const HexLayout& l, int column, int row, int side);
 // The centre used for roads of the rectangle at (x, y).
 Point CellCentre(const HexLayout& l, int x, int y);
 // The cell under a screen point; never negative for points of the map window,

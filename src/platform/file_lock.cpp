@@ -49,14 +49,14 @@ bool FileLock::TryHoldOpen() {
   return holdsOpen_;
 }
 
-bool FileLock::HoldSaving() {
-  if (fd_ < 0) return false;
+FileLock::Saving FileLock::HoldSaving() {
+  if (fd_ < 0) return Saving::kUnavailable;
   for (int i = 0; i < kSavingTries; ++i) {
-    if (SetLock(fd_, kSavingByte, F_WRLCK)) return true;
-    if (errno != EAGAIN && errno != EACCES) return false;
+    if (SetLock(fd_, kSavingByte, F_WRLCK)) return Saving::kHeld;
+    if (errno != EAGAIN && errno != EACCES) return Saving::kUnavailable;
     ::usleep(kSavingPauseUs);
   }
-  return false;
+  return Saving::kBusy;
 }
 
 void FileLock::ReleaseSaving() {

@@ -28,8 +28,10 @@ class FileLock {
   bool HoldsOpen() const { return holdsOpen_; }
 
   // Waits, at most a few seconds, for another editor's save to finish and
-  // takes the saving lock; false when it could not be had.
-  bool HoldSaving();
+  // takes the saving lock. kBusy: the other save went on longer than that;
+  // kUnavailable: the lock file is not open or the system has no such locks.
+  enum class Saving { kHeld, kBusy, kUnavailable };
+  Saving HoldSaving();
   void ReleaseSaving();
 
  private:

@@ -111,6 +111,9 @@ bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
 std::vector<uint8_t> EncodePaletteText();
 // A palette file is 256 short lines; larger files are refused unread.
 constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
+// A 6-bit register value as the 8-bit component the picture files store
+// (63 -> 255, 10 -> 41).
+uint8_t EightBitComponent(uint8_t sixBit);
 
 // --- pictures --------------------------------------------------------------
 // Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes)

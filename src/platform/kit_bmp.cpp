@@ -123,6 +123,8 @@ uint8_t IndexAt(const uint8_t* row, int bits, int64_t col) {
 
 }  // namespace
 
+uint8_t EightBitComponent(uint8_t sixBit) { return ScaleComponent(sixBit); }
+
 std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]) {
   std::vector<uint8_t> b(kHeaderBytes + kPixelBytes, 0);
   b[0] = 'B';

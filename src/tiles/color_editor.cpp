@@ -12,6 +12,7 @@
 #include "dialogs/notice_box.h"
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
+#include "tiles/saved_pictures.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -73,10 +74,11 @@ int StepValue(int k, int v) {
   }
 }
 
-void SavePaletteFile(const std::string& name) {
+void SavePaletteFile(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".pal");
   std::string error;
   if (SavePaletteText(file, &error)) {
+    RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
     NoticeBox(message, 3);
   } else {
@@ -151,7 +153,7 @@ void EditColors(State& s, const std::string& name) {
         MouseShow();
         WaitButtonsUp();
       } else if (PointInRect(x, y, 390, 380, 500, 400)) {
-        SavePaletteFile(name);
+        SavePaletteFile(s, name);
         done = true;
       } else if (PointInRect(x, y, 220, 380, 270, 400)) {
         CancelChanges(scratchWritten, entry);

@@ -215,7 +215,7 @@ void EditTile(State& s, std::vector<int16_t>& image) {
   e.B = kCanvasY + e.H * e.Z;
 
   e.entryPage = s.ActivePage;
-  SavedScreen entryScreen(kOwnBlock);
+  ModalScreen entryScreen(kOwnBlock);
   e.entryScreen = &entryScreen;
   StartEditor(s, e, image);
   while (!e.done) {

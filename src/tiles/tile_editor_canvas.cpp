@@ -56,11 +56,6 @@ std::vector<CanvasCell> ShapeCells(int tool, CanvasCell anchor, CanvasCell point
   return cells;
 }
 
-void FlipPage(State& s) {
-  s.ActivePage = s.ActivePage == 0 ? 1 : 0;
-  SetActivePage(s.ActivePage);
-}
-
 // Draws on the hidden page and then shows it, so no half-drawn canvas is seen.
 void RedrawCanvas(State& s, TileEditor& e) {
   HiddenPage page(s, kCopyShown);
@@ -111,9 +106,9 @@ void DragShape(State& s, TileEditor& e, CanvasCell anchor) {
   SaveUndoState(e);
   // Both pages must hold the same screen before the drag flips between them.
   SaveWholeScreen(s.ScreenXms);
-  FlipPage(s);
+  FlipActivePage(s);
   RestoreWholeScreen(s.ScreenXms);
-  FlipPage(s);
+  FlipActivePage(s);
 
   MouseLimit(kCanvasX, kCanvasY, e.R - 1, e.B - 1);
   SaveRectToXms(kCanvasX, kCanvasY, e.R, e.B, bare);

@@ -7,7 +7,7 @@
 
 #include "base/state.h"
 
-class SavedScreen;
+class ModalScreen;
 
 // Screen places of the editor.
 constexpr int kPreviewX = 20, kPreviewY = 40;
@@ -38,7 +38,7 @@ struct TileEditor {
   int16_t pal[256][3] = {};
   std::vector<int16_t> undo;
   int undoCanvas = 0;
-  SavedScreen* entryScreen = nullptr;  // the screen the editor opened over
+  ModalScreen* entryScreen = nullptr;  // the screen the editor opened over
   int entryPage = 0;    // ActivePage on entry
   CanvasCell lastEnd;         // end cell of the last rubber band, kept between drags
   CanvasCell readout;         // cell values last shown by the readout
@@ -59,7 +59,6 @@ bool OnCanvas(const TileEditor& e, int x, int y);
 CanvasCell CellAt(const TileEditor& e, int x, int y);
 
 // Canvas and tools (tile_editor_canvas.cpp).
-void FlipPage(State& s);
 void RedrawCanvas(State& s, TileEditor& e);
 void PlotCell(const TileEditor& e, CanvasCell c);
 void SaveUndoState(TileEditor& e);

@@ -7,9 +7,10 @@
 #include "core/main_loop.h"
 #include "core/menus.h"
 #include "base/state.h"
-#include "core/core_fixture.h"
+#include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
+#include "files/unsaved.h"
 
 using namespace keycode;
 namespace fs = std::filesystem;
@@ -168,6 +169,8 @@ class UnsavedChangesTest : public DispatchTest {
     home = fs::current_path();
     ASSERT_EQ(chdir(dir.c_str()), 0);
   }
+  // The map as it stands counts as the one last saved.
+  void MarkSaved() { MarkAsSaved(s); }
   void TearDown() override {
     ASSERT_EQ(chdir(home.c_str()), 0);
     fs::remove_all(dir);
@@ -178,7 +181,7 @@ class UnsavedChangesTest : public DispatchTest {
 };
 
 TEST_F(UnsavedChangesTest, UnchangedMapAsksNothing) {
-  EncodeMapData(s);   // the stored image now matches the map
+  MarkSaved();
   int64_t polls = backend.PollCount();
   CheckUnsavedChanges(s, "quiet");
   EXPECT_EQ(backend.PollCount(), polls) << "a box was shown";
@@ -186,7 +189,7 @@ TEST_F(UnsavedChangesTest, UnchangedMapAsksNothing) {
 }
 
 TEST_F(UnsavedChangesTest, ChangedCellAsksOnceAndSavesOnRequest) {
-  EncodeMapData(s);
+  MarkSaved();
   // Changes in two cells, in two layers: still one question.
   s.MapRivers.At(31, 23) = 1;
   s.MapTerrain.At(0, 1) = 2;
@@ -205,7 +208,7 @@ TEST_F(UnsavedChangesTest, ChangedCellAsksOnceAndSavesOnRequest) {
 // Loading another map would drop the changes: the question comes first.
 TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
   s.TilesFileName = "maptiles";
-  EncodeMapData(s);
+  MarkSaved();
   s.MapTerrain.At(0, 1) = 2;
   Keys({kEnter});        // SAVE
   backend.Wait(4000);    // the "Map saved" notice times out
@@ -217,7 +220,7 @@ TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
 }
 
 TEST_F(UnsavedChangesTest, ShortStoredImageCountsAsChanged) {
-  EncodeMapData(s);
+  MarkSaved();
   s.MapDataBuffer.resize(21 + 3 * 10);   // holds only the first ten cells
   Keys({kTab, kEsc, kEnter});   // Esc is refused: no CANCEL; Enter takes NO SAVE
   CheckUnsavedChanges(s, "short");

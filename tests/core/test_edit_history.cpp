@@ -4,10 +4,11 @@
 
 #include "base/numbers.h"
 #include "base/state.h"
-#include "core/core_fixture.h"
+#include "support/core_fixture.h"
 #include "core/edit_history.h"
 #include "core/main_loop.h"
 #include "core/window_title.h"
+#include "files/unsaved.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/map_view.h"
 #include "platform/key_codes.h"
@@ -53,16 +54,7 @@ class HistoryTest : public CoreTest {
     return n;
   }
 
-  // Marks the current map as saved, as a save or load leaves MapDataBuffer.
-  void MarkSaved() {
-    s.MapDataBuffer.assign(21, 0);
-    for (int r = 0; r < s.MapCellsY; ++r)
-      for (int c = 0; c < s.MapCellsX; ++c) {
-        s.MapDataBuffer.push_back(s.MapTerrain.At(c, r));
-        s.MapDataBuffer.push_back(s.MapRoads.At(c, r));
-        s.MapDataBuffer.push_back(s.MapRivers.At(c, r));
-      }
-  }
+  void MarkSaved() { MarkAsSaved(s); }
 
   const std::vector<Point> trail_ = {{200, 200}, {260, 230}, {330, 260}, {400, 290}};
 };
@@ -230,10 +222,10 @@ TEST_F(HistoryTest, UndoingBackToTheSavedMapLeavesNothingUnsaved) {
   s.MapRoads.At(3, 3) = 1;
   history.Commit(s);
   RefreshWindowTitle(s);
-  EXPECT_TRUE(MapUnsaved(s));
+  EXPECT_TRUE(AnythingUnsaved(s));
   EXPECT_EQ(backend.Title(), "Orbelin Atlas - maptiles *");
   RunKey(s, history, kCtrlZ);
-  EXPECT_FALSE(MapUnsaved(s));
+  EXPECT_FALSE(AnythingUnsaved(s));
   EXPECT_EQ(backend.Title(), "Orbelin Atlas - maptiles");
   RunKey(s, history, kCtrlY);
   EXPECT_EQ(backend.Title(), "Orbelin Atlas - maptiles *");

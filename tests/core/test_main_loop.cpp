@@ -4,7 +4,7 @@
 #include "core/main_loop.h"
 #include "core/menus.h"
 #include "base/state.h"
-#include "core/core_fixture.h"
+#include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "geometry/hex_geometry.h"
 #include "platform/key_codes.h"
@@ -19,6 +19,13 @@ class MainLoopTest : public CoreTest {
   void RunUntilQuit() {
     Keys({kEsc, kTab, kEnter});
     MainLoop(s);
+  }
+
+  static std::vector<int16_t> CellsOf(const MapLayer& layer) {
+    std::vector<int16_t> cells;
+    for (int r = 0; r < layer.Rows(); ++r)
+      for (int c = 0; c < layer.Columns(); ++c) cells.push_back(layer.At(c, r));
+    return cells;
   }
 
   void ShrinkMap(int columns, int rows) {
@@ -140,6 +147,91 @@ TEST_F(MainLoopTest, HeldScrollBarPressRepeatsAfterADelay) {
     EXPECT_EQ(s.ScrollY % 430, 0);
     EXPECT_GE(s.ScrollY / 430, r.fewestPages) << "held " << r.holdMs << " ms";
     EXPECT_LE(s.ScrollY / 430, r.mostPages) << "held " << r.holdMs << " ms";
+  }
+}
+
+TEST_F(MainLoopTest, WheelScrollsFortyANotchClampedAndSidewaysWithShift) {
+  struct Row {
+    const char* what;
+    std::vector<int> keys;   // before the wheel
+    int right, down;
+    bool shift;
+    int scrollX, scrollY;
+  };
+  const Row rows[] = {
+      {"three notches down", {}, 0, 3, false, 0, 120},
+      {"up at the top stays", {}, 0, -2, false, 0, 0},
+      {"far down stops at the end", {}, 0, 100, false, 0, 760},
+      {"up from the end", {kEnd}, 0, -1, false, 830, 720},
+      {"Shift turns it sideways", {}, 0, 2, true, 80, 0},
+      {"a sideways wheel", {}, 3, 0, false, 120, 0},
+      {"sideways left from the end stops at 0", {kEnd}, -30, 0, false, 0, 760},
+  };
+  for (const Row& r : rows) {
+    s.ScrollX = s.LastScrollX = 0;
+    s.ScrollY = s.LastScrollY = 0;
+    Keys(r.keys);
+    if (r.shift) backend.Shift(true);
+    backend.Wheel(r.right, r.down);
+    if (r.shift) backend.Shift(false);
+    RunUntilQuit();
+    s.QuitFlag = 0;
+    EXPECT_EQ(s.ScrollX, r.scrollX) << r.what;
+    EXPECT_EQ(s.ScrollY, r.scrollY) << r.what;
+  }
+}
+
+// The pointer jumps from one end to the other between two polls; the sides
+// it passed are stored as a drag through every pixel stores them.
+TEST_F(MainLoopTest, AFastRiverDragRecordsEverySideItCrossed) {
+  s.EditMode = mode::kAddRiver1;
+  const int y = 202;                  // the top strip of a row of cells
+  backend.Move(30, y);
+  backend.Press();
+  backend.Move(530, y);
+  backend.Release();
+  RunUntilQuit();
+  s.QuitFlag = 0;
+  const std::vector<int16_t> fast = CellsOf(s.MapRivers);
+
+  s.MapRivers.Fill(0);
+  backend.Move(30, y);
+  backend.Press();
+  for (int x = 31; x <= 530; ++x) backend.Move(x, y);
+  backend.Release();
+  RunUntilQuit();
+  const std::vector<int16_t> slow = CellsOf(s.MapRivers);
+
+  int sideHalves = 0;
+  for (int16_t v : fast)
+    for (int bit = 1; bit <= 32; bit *= 2) sideHalves += (v & bit) != 0;
+  EXPECT_GT(sideHalves, 2 * 2) << "the two ends alone give two sides at most";
+  EXPECT_TRUE(fast == slow);
+  EXPECT_EQ(backend.BeepCount(), 0);
+}
+
+TEST_F(MainLoopTest, ARoadOrRiverPressThatPicksNoSideBeeps) {
+  struct Row {
+    const char* what;
+    int mode, x, y;
+    bool beeps;
+  };
+  // Cell (1, 1) starts at (60, 150): its middle is near no side.
+  const Row rows[] = {
+      {"road, middle of a cell", mode::kAddRoad1, 85, 175, true},
+      {"road, top side", mode::kAddRoad1, 85, 152, false},
+      {"road, top side of the map", mode::kAddRoad2, 85, 102, true},
+      {"river, middle of a cell", mode::kAddRiver1, 85, 175, true},
+      {"river, top side", mode::kAddRiver2, 85, 152, false},
+      {"tiles never beep", mode::kAddTile, 85, 175, false},
+  };
+  for (const Row& r : rows) {
+    s.EditMode = r.mode;
+    const int before = backend.BeepCount();
+    backend.Click(r.x, r.y);
+    RunUntilQuit();
+    s.QuitFlag = 0;
+    EXPECT_EQ(backend.BeepCount() - before, r.beeps ? 1 : 0) << r.what;
   }
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/menus.h"
 #include "base/state.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 
 namespace {
 
@@ -72,6 +72,13 @@ struct PressCase {
 
 class MenuPress : public MenuTest, public ::testing::WithParamInterface<PressCase> {};
 
+// "Menu1At20x9Runs11": the menu opened, the press, the command it gives.
+std::string PressName(const ::testing::TestParamInfo<PressCase>& info) {
+  const PressCase& c = info.param;
+  return "Menu" + std::to_string(c.menu) + "At" + std::to_string(c.x) + "x" + std::to_string(c.y) +
+         (c.code == 0 ? std::string("RunsNothing") : "Runs" + std::to_string(c.code));
+}
+
 TEST_P(MenuPress, Code) {
   const PressCase& c = GetParam();
   EXPECT_EQ(PressAt(c.menu, c.x, c.y), c.code) << "press at (" << c.x << ", " << c.y << ")";
@@ -83,19 +90,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PressCase{1, 20, 8, 10}, PressCase{1, 20, 9, 11}, PressCase{1, 20, 23, 11},
                       PressCase{1, 20, 24, 12}, PressCase{1, 20, 40, 12}, PressCase{1, 20, 41, 13},
                       PressCase{1, 20, 55, 13}, PressCase{1, 20, 56, 14}, PressCase{1, 20, 0, 10},
-                      PressCase{1, 20, 112, 16}));
+                      PressCase{1, 20, 112, 16}),
+    PressName);
 INSTANTIATE_TEST_SUITE_P(
     MenuUnderPointer, MenuPress,
     ::testing::Values(PressCase{2, 79, 20, 11},     // opened as MODE, pressed over FILE
                       PressCase{1, 80, 20, 21}, PressCase{1, 479, 20, 61},
                       PressCase{1, 480, 20, 61},    // limited to the sixth menu
                       PressCase{6, 481, 20, 0},     // right of the sixth slot
-                      PressCase{1, 799, 300, 0}));
+                      PressCase{1, 799, 300, 0}),
+    PressName);
 INSTANTIATE_TEST_SUITE_P(
     BelowTheList, MenuPress,
     ::testing::Values(PressCase{3, 170, 64, 33},    // y - 16 = 48: still the last item
                       PressCase{3, 170, 65, 0}, PressCase{3, 170, 300, 0},
-                      PressCase{1, 20, 113, 0}));
+                      PressCase{1, 20, 113, 0}),
+    PressName);
 
 TEST_F(MenuTest, DrawsTitlesAndListHighlightingLastItemFarBelow) {
   FillBox(0, 0, 799, 599, 9);

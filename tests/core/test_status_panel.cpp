@@ -3,7 +3,7 @@
 #include "base/numbers.h"
 #include "base/state.h"
 #include "core/status_panel.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "files/map_data.h"
 #include "geometry/hex_geometry.h"
 #include "geometry/hex_numbering.h"

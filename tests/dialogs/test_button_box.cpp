@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "dialogs/button_box.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "platform/key_codes.h"
 
 using namespace keycode;
@@ -13,6 +13,9 @@ const std::vector<std::string> kQuitLines = {"       Orbelin Atlas       ", " Ar
 const std::vector<std::string> kQuitButtons = {"CANCEL", " QUIT "};
 
 class ButtonBoxTest : public HeadlessTest {};
+
+// Program milliseconds after which a box takes presses.
+constexpr int kSettle = static_cast<int>(kEarlyPressSeconds * 1000) + 20;
 
 TEST_F(ButtonBoxTest, QuitBoxLayoutAndScreenRestored) {
   FillBox(0, 0, 799, 599, 9);
@@ -140,9 +143,18 @@ struct ClickCase {
 
 class ButtonBoxClicks : public HeadlessTest, public ::testing::WithParamInterface<ClickCase> {};
 
+// "LeftAt329x324Chooses1".
+std::string ClickName(const ::testing::TestParamInfo<ClickCase>& info) {
+  const ClickCase& c = info.param;
+  const char* buttons = c.buttons == 1 ? "Left" : c.buttons == 2 ? "Right" : "Both";
+  return buttons + ("At" + std::to_string(c.x) + "x" + std::to_string(c.y)) +
+         (c.choice == 1 ? "Chooses1" : "Misses");
+}
+
 TEST_P(ButtonBoxClicks, OnlyLeftPressesOnButtonsChoose) {
   const ClickCase& c = GetParam();
   Keys({kTab});
+  backend.Wait(kSettle);
   backend.Click(c.x, c.y, c.buttons);
   Keys({kEnter});
   EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), c.choice);
@@ -154,15 +166,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ClickCase{350, 330, 2, 2},                             // right button
                       ClickCase{328, 330, 1, 2}, ClickCase{378, 330, 1, 2},  // beside it
                       ClickCase{350, 323, 1, 2}, ClickCase{350, 341, 1, 2},  // above, below
-                      ClickCase{400, 280, 1, 2}));                           // on the message
+                      ClickCase{400, 280, 1, 2}),                            // on the message
+    ClickName);
 
 TEST_F(ButtonBoxTest, ClickChoosesSecondButton) {
+  backend.Wait(kSettle);
   backend.Click(430, 330);
+  EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 2);
+}
+
+// The second click of a double click that opened the box lands on it at once:
+// it must not answer. Neither does a press already held as the box opens.
+TEST_F(ButtonBoxTest, PressesBeginningAsTheBoxOpensAreIgnored) {
+  backend.Click(430, 330);       // early: ignored
+  backend.Wait(kSettle);
+  Keys({kEnter});                // so the first button is what the box gives
+  EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 1);
+
+  backend.Move(430, 330);
+  backend.Press();
+  backend.Wait(kSettle);         // still held past the guard time: still ignored
+  backend.Release();
+  backend.Click(430, 330);       // a fresh press counts
   EXPECT_EQ(ButtonBox(kQuitLines, kQuitButtons), 2);
 }
 
 TEST_F(ButtonBoxTest, KeysTypedWhileOpenDoNotReachCaller) {
   // Keys pile up while the choosing press is held; the box throws them away.
+  backend.Wait(kSettle);
   backend.Move(430, 330);
   backend.Press();
   Keys({'x', 'y', kEnter});

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "dialogs/dos_helpers.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "dialogs/edit_field.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "platform/key_codes.h"
 
 using namespace keycode;

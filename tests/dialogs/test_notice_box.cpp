@@ -1,6 +1,6 @@
 #include <string>
 
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "dialogs/notice_box.h"
 #include "platform/key_codes.h"
 

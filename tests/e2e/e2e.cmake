@@ -15,11 +15,17 @@ if(NOT Python3_Interpreter_FOUND OR NOT atlas_e2e_list_status EQUAL 0 OR NOT atl
     "e2e: python3 missing or journeys.py broken; run scripts/install-deps")
   set_tests_properties(e2e_journeys PROPERTIES WILL_FAIL FALSE PASS_REGULAR_EXPRESSION "^$")
 else()
+  # Sanitizer builds run several times slower: their idle figure is printed,
+  # not held to the limit.
+  set(atlas_e2e_idle "")
+  if(ATLAS_SANITIZE)
+    set(atlas_e2e_idle --idle-cpu-report-only)
+  endif()
   foreach(journey ${atlas_e2e_journeys})
     add_test(NAME e2e_${journey}
       COMMAND ${Python3_EXECUTABLE} ${atlas_e2e_dir}/run_journey.py ${journey}
         --atlas $<TARGET_FILE:orbelin-atlas> --replay $<TARGET_FILE:orbelin-replay>
-        --results ${CMAKE_BINARY_DIR}/e2e-results)
+        --results ${CMAKE_BINARY_DIR}/e2e-results ${atlas_e2e_idle})
     set_tests_properties(e2e_${journey} PROPERTIES TIMEOUT 240 LABELS e2e)
   endforeach()
 endif()

@@ -7,7 +7,8 @@ same folder. Each session is a replay script with a few extra lines:
   shot NAME      checkpoint: the window must come to show the replay's shot
   close          the window's close button (replay: the Esc it turns into)
   idle-cpu       measure and print the idle CPU of the real window; above
-                 IDLE_CPU_LIMIT per cent of a core the journey fails
+                 IDLE_CPU_LIMIT per cent of a core the journey fails, unless
+                 the runner only reports it (instrumented builds)
   title TEXT     the window's title must come to read TEXT
 Every other line is a replay command and is driven with xdotool."""
 
@@ -101,8 +102,9 @@ def key_sym(k):
 
 
 class Runner:
-    def __init__(self, journey, atlas, replay, results, keep=False):
+    def __init__(self, journey, atlas, replay, results, keep=False, idle_limit=IDLE_CPU_LIMIT):
         self.keep = keep
+        self.idle_limit = idle_limit  # None: report the figure only
         self.j = journey
         self.atlas = os.path.abspath(atlas)
         self.replay = os.path.abspath(replay)
@@ -276,8 +278,8 @@ class Runner:
                 f"({(c1 - c0) / hz:.2f} s CPU in {t1 - t0:.1f} s)")
         print(line, flush=True)
         self.log.append("  " + line)
-        if share > IDLE_CPU_LIMIT:
-            raise JourneyFailure(f"{line}: above the limit of {IDLE_CPU_LIMIT:.0f}%")
+        if self.idle_limit is not None and share > self.idle_limit:
+            raise JourneyFailure(f"{line}: above the limit of {self.idle_limit:g}%")
 
     def check_title(self, want):
         deadline = time.monotonic() + CHECK_TIMEOUT

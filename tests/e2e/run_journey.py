@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs real-window journeys: run_journey.py [--list] NAME... --atlas BIN
---replay BIN --results DIR. Exit status 0 when every journey passed."""
+--replay BIN --results DIR [--idle-cpu-report-only]. Exit status 0 when every
+journey passed."""
 
 import argparse
 import shutil
@@ -9,7 +10,7 @@ import sys
 sys.dont_write_bytecode = True  # keep the source tree clean
 
 from journeys import BY_NAME  # noqa: E402
-from journey import Runner  # noqa: E402
+from journey import IDLE_CPU_LIMIT, Runner  # noqa: E402
 
 
 def main():
@@ -20,6 +21,8 @@ def main():
     ap.add_argument("--replay")
     ap.add_argument("--results")
     ap.add_argument("--keep", action="store_true", help="keep the pictures of passing journeys")
+    ap.add_argument("--idle-cpu-report-only", action="store_true",
+                    help="print the idle CPU figure without its limit (instrumented builds)")
     a = ap.parse_args()
     if a.list:
         print("\n".join(BY_NAME))
@@ -34,7 +37,9 @@ def main():
     unknown = [n for n in names if n not in BY_NAME]
     if unknown:
         ap.error(f"unknown journeys: {unknown}")
-    failed = [n for n in names if not Runner(BY_NAME[n], a.atlas, a.replay, a.results, a.keep).run()]
+    limit = None if a.idle_cpu_report_only else IDLE_CPU_LIMIT
+    failed = [n for n in names
+              if not Runner(BY_NAME[n], a.atlas, a.replay, a.results, a.keep, limit).run()]
     print(f"{len(names) - len(failed)} passed, {len(failed)} failed")
     return 1 if failed else 0
 

@@ -1,6 +1,6 @@
 // The shipped example map is a whole, loadable map whose roads and rivers
 // are recorded on both sides of every hex side they use.
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "geometry/hex_geometry.h"
 

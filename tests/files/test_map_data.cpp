@@ -1,8 +1,9 @@
 #include <filesystem>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
+#include "platform/key_codes.h"
 #include "platform/kit.h"
 
 namespace fs = std::filesystem;
@@ -211,22 +212,44 @@ TEST(MapDataFile, OddLengthReadsTheMissingByteAsZero) {
   EXPECT_EQ(words[24], 0x7F);
 }
 
-TEST_F(FilesTest, DamagedFileGivesBlankMapAndStaysOnDisk) {
-  std::vector<uint8_t> file = MapFileBytes({40, 30}, PlainCells(100));
-  WriteBytes("world.bin", file);
-  std::string shot = QueueShot("box.bmp");
-  Input().Key(13);
-  s.MapGrain = 0;
-  LoadMapData(s, "world");
+// A refused file leaves the blank map, says why, and is not touched on disk;
+// an over-long one is refused before it is read in whole.
+TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
+  std::vector<uint8_t> overLong = MapFileBytes({185, 59}, PlainCells(10915));
+  ASSERT_EQ(overLong.size(), 65537u);   // the largest file the format holds
+  overLong.push_back(0);
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> file;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"fewer records than asked", MapFileBytes({40, 30}, PlainCells(100)),
+       "Map Data File damaged"},
+      {"one byte over the largest file", overLong, "Map Data File too Large"},
+      {"a megabyte", std::vector<uint8_t>(1 << 20, 0x11), "Map Data File too Large"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "world" + std::to_string(++n);
+    WriteBytes(name + ".bin", c.file);
+    std::string shot = QueueShot(name + "-box.bmp");
+    Input().Key(keycode::kEnter);
+    State loaded;
+    loaded.ScreenXms = s.ScreenXms;
+    loaded.MapGrain = 0;
+    LoadMapData(loaded, name);
 
-  EXPECT_TRUE(BoxShown(shot, {"Map Data File damaged", fs::current_path().string() + "/world.bin",
-                              "Starting with blank Map", ""}));
-  EXPECT_EQ(ReadBytes("world.bin"), file);
-  EXPECT_EQ(s.MapCellsX, 32);
-  EXPECT_EQ(s.MapCellsY, 24);
-  EXPECT_EQ(s.TileCount, 2);
-  EXPECT_EQ(s.MapGrain, 0);
-  EXPECT_EQ(s.MapTerrain.At(31, 23), 1);
+    EXPECT_TRUE(BoxShown(shot, {c.refusal, fs::current_path().string() + "/" + name + ".bin",
+                                "Starting with blank Map", ""}))
+        << c.name;
+    EXPECT_EQ(ReadBytes(name + ".bin"), c.file) << c.name;
+    EXPECT_EQ(loaded.MapCellsX, 32) << c.name;
+    EXPECT_EQ(loaded.MapCellsY, 24) << c.name;
+    EXPECT_EQ(loaded.TileCount, 2) << c.name;
+    EXPECT_EQ(loaded.MapGrain, 0) << c.name;
+    EXPECT_EQ(loaded.MapTerrain.At(31, 23), 1) << c.name;
+  }
 }
 
 TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {

@@ -1,7 +1,7 @@
 #include <filesystem>
 
 #include "base/names.h"
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_name.h"
 #include "platform/kit.h"
 

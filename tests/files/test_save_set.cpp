@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/save_journal.h"
@@ -327,6 +327,65 @@ TEST(SaveJournal, ReadsBackWhatItWroteAndRefusesAnythingElse) {
        }) {
     EXPECT_FALSE(DecodeJournal(std::vector<uint8_t>(bad.begin(), bad.end()), back)) << bad;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Another editor holds the map's lock: this one is told when it opens the
+// map, asked when it saves, and may go on.
+TEST_F(SaveSetTest, ASecondEditorIsToldAtStartAndAskedBeforeItSaves) {
+  SaveOldSet();
+  EditorMapLock().Close();   // this editor has not opened the map yet
+  FileLock other;
+  ASSERT_TRUE(other.Open(MapLockName("maptiles")));
+  ASSERT_TRUE(other.TryHoldOpen());
+
+  std::string shot = QueueShot("start.bmp");
+  Input().Key(13);
+  LoadMapData(s, "maptiles");
+  EXPECT_TRUE(BoxShown(shot, {"This map is open in another editor:", "maptiles.bin",
+                              "What either of you saves replaces the other's.", ""}));
+
+  ChangeMap();
+  shot = QueueShot("cancel.bmp");
+  Input().Key(9);    // CANCEL
+  Input().Key(13);
+  EXPECT_FALSE(SaveMapData(s, "maptiles"));
+  EXPECT_TRUE(BoxShown(shot, {"This map is open in another editor:", "maptiles.bin",
+                              "Save it here all the same?", ""}));
+  EXPECT_TRUE(ReadSet() == old);
+
+  Input().Key(13);   // SAVE
+  Input().Key(13);   // the saved notice
+  EXPECT_TRUE(SaveMapData(s, "maptiles"));
+  EXPECT_FALSE(ReadSet() == old);
+
+  // Once the other editor has gone, saving asks nothing.
+  other.Close();
+  ChangeMap();
+  SetPaletteEntry(41, 4, 5, 6);
+  SetBytes before = ReadSet();
+  Input().Key(13);   // the saved notice
+  EXPECT_TRUE(SaveMapData(s, "maptiles"));
+  EXPECT_FALSE(ReadSet() == before);
+}
+
+// A save of another editor that does not end in time stops this one unharmed.
+TEST_F(SaveSetTest, AnotherEditorsSaveInProgressStopsThisOneBeforeAnythingIsReplaced) {
+  SaveOldSet();
+  FileLock other;
+  ASSERT_TRUE(other.Open(MapLockName("maptiles")));
+  ASSERT_EQ(other.HoldSaving(), FileLock::Saving::kHeld);
+  ChangeMap();
+  std::string shot = QueueShot("busy.bmp");
+  Input().Key(13);
+  EXPECT_FALSE(SaveMapData(s, "maptiles"));
+  EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.bin was not written:",
+                              "another editor is saving this map", ""}));
+  EXPECT_TRUE(ReadSet() == old);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace

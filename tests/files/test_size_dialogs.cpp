@@ -95,7 +95,11 @@ TEST_P(ResizeTest, KeepsSharedCellsAndFillsNewOnes) {
 // Growing, shrinking, only the height, and the largest map a file holds.
 INSTANTIATE_TEST_SUITE_P(Sizes, ResizeTest,
                          ::testing::Values(NewSize{40, 30}, NewSize{10, 10}, NewSize{32, 30},
-                                           NewSize{185, 59}));
+                                           NewSize{185, 59}),
+                         [](const ::testing::TestParamInfo<NewSize>& row) {
+                           return "To" + std::to_string(row.param.w) + "x" +
+                                  std::to_string(row.param.h);
+                         });
 
 TEST_F(SizeDialogTest, ConfirmationShowsBothSizesAndCancelKeepsTheMap) {
   const std::string shot = ShotPath("confirm");
@@ -233,7 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CellSize{"40", "40", 40, 40, 3072},       // cropped in the same blocks
                       CellSize{"60", "60", 60, 60, 4096},       // new blocks of 3,610 bytes
                       CellSize{"200", "200", 200, 200, 40960},  // 40,000 against 2,500, wide
-                      CellSize{"", "50", 10, 50, 3072}));
+                      CellSize{"", "50", 10, 50, 3072}),
+    // "Typed5x300Gives10x200"; an empty field reads as "Empty".
+    [](const ::testing::TestParamInfo<CellSize>& row) {
+      const CellSize& c = row.param;
+      auto typed = [](const char* field) { return *field ? std::string(field) : std::string("Empty"); };
+      return "Typed" + typed(c.w) + "x" + typed(c.h) + "Gives" + std::to_string(c.cellW) + "x" +
+             std::to_string(c.cellH);
+    });
 
 TEST_F(CellSizeTest, LeavingBothFieldsAsTheyAreKeepsTheTiles) {
   Input().Key(kEnter);

@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "tiles/tile_store.h"

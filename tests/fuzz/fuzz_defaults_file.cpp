@@ -6,7 +6,7 @@
 
 #include "files/map_name.h"
 
-#include "fuzz_scratch.h"
+#include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!InScratchFolder()) __builtin_trap();

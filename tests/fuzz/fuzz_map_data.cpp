@@ -7,17 +7,18 @@
 #include "base/state.h"
 #include "files/map_data.h"
 
-#include "fuzz_scratch.h"
+#include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (!InScratchFolder()) __builtin_trap();
+  // Loading takes the map's lock, which the kit holds.
+  if (!InScratchFolder() || !KitReady()) __builtin_trap();
   std::vector<uint8_t> bytes(data, data + size);
   std::vector<int16_t> words;
   if (!DecodeMapData(bytes, words).empty()) {
     if (!words.empty()) __builtin_trap();
     return 0;
   }
-  // An accepted file loads without a box (the kit is not even started).
+  // An accepted file loads without a box (no input is ever queued).
   std::FILE* f = std::fopen("fuzz.bin", "wb");
   if (!f) __builtin_trap();
   std::fwrite(data, 1, size, f);

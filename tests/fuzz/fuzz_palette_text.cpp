@@ -6,7 +6,7 @@
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 
-#include "fuzz_scratch.h"
+#include "support/fuzz_support.h"
 
 namespace {
 

@@ -4,22 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend_headless.h"
 #include "platform/kit.h"
 
-namespace {
-
-bool KitReady() {
-  static HeadlessBackend backend;
-  static bool ready = [] {
-    backend.SetExhaustedHandler([] {});
-    KitStart(&backend, false);
-    return SetVideoMode(8);
-  }();
-  return ready;
-}
-
-}  // namespace
+#include "support/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!KitReady()) __builtin_trap();

@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "geometry/geometry_fixture.h"
+#include "support/geometry_fixture.h"
 #include "geometry/hex_geometry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geometry/geometry_fixture.h"
+#include "support/geometry_fixture.h"
 #include "geometry/hex_numbering.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "geometry/geometry_fixture.h"
+#include "support/geometry_fixture.h"
 #include "geometry/map_view.h"
 #include "geometry/roads_rivers.h"
 #include "support/kit_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "geometry/geometry_fixture.h"
+#include "support/geometry_fixture.h"
 #include "geometry/roads_rivers.h"
 
 namespace {
@@ -77,6 +77,60 @@ TEST(PickHexSide, FindsNoSideInTheMiddleOrTheDeadBand) {
   EXPECT_EQ(PickAt(ud, 1, 1, 108, 171).bit, 0);
   EXPECT_EQ(PickAt(ud, 1, 1, 108, 170).bit, 2);
   EXPECT_EQ(PickAt(ud, 1, 1, 108, 180).bit, 4);
+}
+
+// Each strip and the dead band on both sides of their edges, as offsets in
+// cell (1, 1). Odd cell sizes show which halvings are integer and which real.
+TEST(PickHexSide, StripAndDeadBandEdges) {
+  struct Row {
+    const char* name;
+    int grain, cellW, cellH, dx, dy;
+    int bit;
+  };
+  const Row rows[] = {
+      {"ud top strip, last row", kUpDown, 50, 50, 25, 5, 1},
+      {"ud top strip, first row past", kUpDown, 50, 50, 25, 6, 0},
+      {"ud bottom strip, first row", kUpDown, 50, 50, 25, 45, 8},
+      {"ud bottom strip, last row before", kUpDown, 50, 50, 25, 44, 0},
+      {"ud left strip, last column", kUpDown, 50, 50, 5, 10, 32},
+      {"ud left strip, first column past", kUpDown, 50, 50, 6, 10, 0},
+      {"ud right strip, first column", kUpDown, 50, 50, 45, 40, 4},
+      {"ud right strip, last column before", kUpDown, 50, 50, 44, 40, 0},
+      {"ud left, last upper row", kUpDown, 50, 50, 0, 20, 32},
+      {"ud left, dead band top", kUpDown, 50, 50, 0, 21, 0},
+      {"ud left, dead band bottom", kUpDown, 50, 50, 0, 29, 0},
+      {"ud left, first lower row", kUpDown, 50, 50, 0, 30, 16},
+      {"ud right, dead band bottom", kUpDown, 50, 50, 49, 29, 0},
+      {"ud right, first lower row", kUpDown, 50, 50, 49, 30, 4},
+      // CellH 51: the band is placed by 51 div 2 = 25, so it still starts at 21.
+      {"ud odd height, last upper row", kUpDown, 50, 51, 0, 20, 32},
+      {"ud odd height, dead band top", kUpDown, 50, 51, 0, 21, 0},
+      {"ud odd height, dead band bottom", kUpDown, 50, 51, 0, 29, 0},
+      {"ud odd height, first lower row", kUpDown, 50, 51, 0, 30, 16},
+      {"ud odd height, bottom strip", kUpDown, 50, 51, 25, 46, 8},
+      {"ud odd height, before the bottom strip", kUpDown, 50, 51, 25, 45, 0},
+      {"ac top strip, last row", kAcross, 50, 50, 10, 3, 4},
+      {"ac top strip, first row past", kAcross, 50, 50, 10, 4, 0},
+      {"ac bottom strip, first row", kAcross, 50, 50, 40, 47, 32},
+      {"ac bottom strip, last row before", kAcross, 50, 50, 40, 46, 0},
+      {"ac left strip, last column", kAcross, 50, 50, 3, 25, 8},
+      {"ac left strip, first column past", kAcross, 50, 50, 4, 25, 0},
+      {"ac right strip, first column", kAcross, 50, 50, 47, 25, 1},
+      {"ac right strip, last column before", kAcross, 50, 50, 46, 25, 0},
+      {"ac top, last column of the left half", kAcross, 50, 50, 24, 0, 4},
+      {"ac top, first column of the right half", kAcross, 50, 50, 25, 0, 2},
+      // CellW 51: the halves split at 25.5, so column 25 is still left.
+      {"ac odd width, top, column 25", kAcross, 51, 50, 25, 0, 4},
+      {"ac odd width, top, column 26", kAcross, 51, 50, 26, 0, 2},
+      {"ac odd width, bottom, column 25", kAcross, 51, 50, 25, 49, 16},
+      {"ac odd width, right strip", kAcross, 51, 50, 48, 25, 1},
+      {"ac odd width, before the right strip", kAcross, 51, 50, 47, 25, 0},
+  };
+  for (const auto& r : rows) {
+    const HexLayout l = BlankLayout(r.grain, r.cellW, r.cellH);
+    const Point corner = CellToScreen(l, 1, 1);
+    EXPECT_EQ(PickAt(l, 1, 1, corner.x + r.dx, corner.y + r.dy).bit, r.bit) << r.name;
+  }
 }
 
 // Whatever side is picked, the cell across it is the geometric neighbour and

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kit_test_fixture.h"
+#include "support/kit_unit_fixture.h"
 
 namespace {
 

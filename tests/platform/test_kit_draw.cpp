@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kit_test_fixture.h"
+#include "support/kit_unit_fixture.h"
 #include "platform/kit_font.h"
 #include "platform/kit_internal.h"
 

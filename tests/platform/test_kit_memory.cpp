@@ -1,7 +1,7 @@
 // Memory blocks and image arrays: sizes, handles, layout and clipped copies.
 #include <cstring>
 
-#include "kit_test_fixture.h"
+#include "support/kit_unit_fixture.h"
 
 namespace {
 

@@ -28,8 +28,12 @@ TEST(ReplayScript, EveryStepKind) {
       "ctrl up\n"
       "wait 1500\n"
       "shot out.bmp\n"
-      "end\n");
-  ASSERT_EQ(s.size(), 13u);
+      "end\n"
+      "shift down\n"
+      "wheel 3\n"
+      "wheel -1\n"
+      "hwheel -2\n");
+  ASSERT_EQ(s.size(), 17u);
   EXPECT_EQ(s[0].kind, StepKind::kMove);
   EXPECT_EQ(s[0].x, 10);
   EXPECT_EQ(s[0].y, 20);
@@ -56,6 +60,15 @@ TEST(ReplayScript, EveryStepKind) {
   EXPECT_EQ(s[11].kind, StepKind::kShot);
   EXPECT_EQ(s[11].file, "out.bmp");
   EXPECT_EQ(s[12].kind, StepKind::kEnd);
+  EXPECT_EQ(s[13].kind, StepKind::kShift);
+  EXPECT_TRUE(s[13].down);
+  // Wheels: y notches down, x notches right.
+  const int wheel[][2] = {{0, 3}, {0, -1}, {-2, 0}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(s[14 + i].kind, StepKind::kWheel);
+    EXPECT_EQ(s[14 + i].x, wheel[i][0]) << "line " << s[14 + i].line;
+    EXPECT_EQ(s[14 + i].y, wheel[i][1]) << "line " << s[14 + i].line;
+  }
 }
 
 TEST(ReplayScript, TypeMakesOneKeyPerCharacterOfTheRestOfTheLine) {
@@ -111,6 +124,11 @@ TEST(ReplayScript, ErrorsNameTheirLine) {
       {"# ok\ntype\n", 2, "type TEXT"},
       {"type \xE2\x82\xAC\n", 1, "Latin-1"},
       {"ctrl sideways\n", 1, "ctrl down|up"},
+      {"shift\n", 1, "shift down|up"},
+      {"wheel\n", 1, "wheel N"},
+      {"wheel 0\n", 1, "not 0"},
+      {"hwheel 1.5\n", 1, "hwheel N needs a whole number"},
+      {"wheel 1001\n", 1, "-1000..1000"},
       {"wait\n", 1, "wait MS"},
       {"wait -5\n", 1, "milliseconds"},
       {"wait soon\n", 1, "milliseconds"},

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "kit_test_fixture.h"
+#include "support/kit_unit_fixture.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"
 
@@ -202,7 +202,7 @@ TEST_F(SafeFiles, ASecondHolderOfALockIsTold) {
   EXPECT_TRUE(first.TryHoldOpen());
   EXPECT_FALSE(second.TryHoldOpen());
   // The saving lock is a lock of its own.
-  EXPECT_TRUE(second.HoldSaving());
+  EXPECT_EQ(second.HoldSaving(), FileLock::Saving::kHeld);
   second.ReleaseSaving();
   first.Close();
   EXPECT_TRUE(second.TryHoldOpen());

@@ -170,7 +170,7 @@ TEST(BmpSeries, OneColumnMoreGivesSixSlicesWithAStripOfMap) {
   const std::string folder = FreshFolder("bmp_33");
   // Resize Map (Map menu item 2) to 33 x 24 first.
   const std::string script = std::string(kOpenBlank) + "click 240 8\nclick 240 36\n" +
-                             "key Esc\ntype 33\nkey Enter\nkey Enter\nkey Enter\n" + "key F8\n" +
+                             "key Esc\ntype 33\nkey Enter\nkey Enter\nkey Enter\nwait 100\n" + "key F8\n" +
                              kOff + Repeat("key Space\n", 6) + "shot closing.bmp\nkey Enter\n";
   const ReplayRun run = RunReplay(folder, script);
   ASSERT_EQ(run.status, 0) << run.output;

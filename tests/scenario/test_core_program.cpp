@@ -105,6 +105,32 @@ TEST(CoreProgram, SavedMapQuitsWithoutQuestion) {
   EXPECT_FALSE(s.Has("never.bmp")) << "a question stopped the quit";
 }
 
+// Undoing back to what was saved leaves nothing to ask about at quit.
+TEST(CoreProgram, UndoBackToTheSavedMapQuitsWithoutQuestion) {
+  const std::string saveThenPaint = kBlank + "key F7\nwait 300\nkey Enter\nwait 100\n" +
+                                    "click 395 320 right\nclick 425 300\n" +   // tile 2
+                                    "click 200 200\nclick 300 250\n";
+  struct Row {
+    const char* name;
+    const char* keys;
+    bool asks;
+  };
+  const Row rows[] = {
+      {"core_quit_undone", "key 26\nkey 26\n", false},
+      {"core_quit_half_undone", "key 26\n", true},
+      {"core_quit_redone", "key 26\nkey 26\nkey 25\n", true},
+  };
+  for (const Row& r : rows) {
+    Shots s = RunScript(r.name, saveThenPaint + r.keys + kQuit + "wait 100\nshot asked.bmp\n");
+    EXPECT_EQ(s.run.status, 0) << s.run.output;
+    EXPECT_EQ(s.Has("asked.bmp"), r.asks) << r.name;
+    if (r.asks) {
+      EXPECT_TRUE(BoxShown(s.Get("asked.bmp"),
+                           {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+    }
+  }
+}
+
 TEST(CoreProgram, QuitBoxEscContinues) {
   Shots s = RunScript("core_quit_box",
                 kBlank + "shot before.bmp\nkey Esc\nshot quit.bmp\nkey Esc\nshot after.bmp\nkey Esc\nkey Enter\nshot later.bmp\n");
@@ -215,23 +241,24 @@ TEST(CoreProgram, EndAndHomeMoveTheThumbs) {
   EXPECT_EQ(PixelAt(home, 50, 543), 3);
 }
 
-TEST(CoreProgram, F6ReloadsWithoutAskingForAName) {
+TEST(CoreProgram, F6ReloadsWithoutAskingForANameButAsksBeforeDroppingEdits) {
   const std::string saved = kBlank + "key F7\nwait 300\nkey Enter\nwait 100\n";
   const std::string road = "key Space\nclick 85 199\nwait 50\nshot road.bmp\n";
-  // Saved, then a Road1 side drawn: quitting now asks ...
-  Shots asked = RunScript("core_f6_control", saved + "shot saved.bmp\n" + road + kQuit + "wait 100\nshot ask.bmp\n");
-  EXPECT_TRUE(TextShownAt(asked.Get("ask.bmp"), 274, 262, "Map Data has changed since last ", 4, 3));
-  ASSERT_GT(Differences(asked.Get("saved.bmp"), asked.Get("road.bmp"), 10, 100, 779, 539), 0)
-      << "no road was drawn";
-
-  // ... but F6 brings the saved map back, and then quitting asks nothing.
+  // Saved: F6 reloads at once. After a Road1 side, F6 asks first; NO SAVE
+  // brings the saved map back, and then quitting asks nothing.
   Shots reloaded = RunScript("core_f6", saved + "key F6\nwait 100\nshot first.bmp\n" + road +
-                                            "key F6\nwait 100\nshot again.bmp\n" + kQuit +
+                                            "key F6\nwait 100\nshot ask.bmp\nkey Tab\nkey Enter\n"
+                                            "wait 100\nshot again.bmp\n" + kQuit +
                                             "wait 100\nshot never.bmp\n");
   EXPECT_EQ(reloaded.run.status, 0) << reloaded.run.output;
-  ASSERT_GT(Differences(reloaded.Get("first.bmp"), reloaded.Get("road.bmp"), 10, 100, 779, 539), 0);
+  EXPECT_FALSE(BoxShown(reloaded.Get("first.bmp"), {"Map Data has changed since last ", "Save or Load!",
+                                                    "Save Data now?", ""}));
+  ASSERT_GT(Differences(reloaded.Get("first.bmp"), reloaded.Get("road.bmp"), 10, 100, 779, 539), 0)
+      << "no road was drawn";
+  EXPECT_TRUE(BoxShown(reloaded.Get("ask.bmp"), {"Map Data has changed since last ", "Save or Load!",
+                                                 "Save Data now?", ""}));
   EXPECT_EQ(Differences(reloaded.Get("first.bmp"), reloaded.Get("again.bmp"), 10, 100, 779, 539), 0);
-  EXPECT_FALSE(reloaded.Has("never.bmp")) << "F6 asked something, or quitting did";
+  EXPECT_FALSE(reloaded.Has("never.bmp")) << "quitting asked something";
 }
 
 TEST(CoreProgram, TilesMenuHints) {

@@ -160,3 +160,26 @@ TEST(FilesScenario, ExampleMapOpensAsDrawn) {
     }
   EXPECT_GT(cells, 80);
 }
+
+// SAVE in the quit question that fails goes back to the editor with the map
+// as it was; the next quit asks again.
+TEST(FilesScenario, FailedSaveAtQuitReturnsToTheEditor) {
+  const std::string folder = FreshFolder("files_quit_save_fails");
+  fs::create_directory(folder + "/maptiles.bin");   // the map file cannot be written
+  const std::string script =
+      "wait 1500\nkey Enter\nkey Enter\n"        // "could not be read", credits
+      "click 300 300\n" +                       // a change
+      std::string(kQuit) + "key Enter\n"        // quit, SAVE
+      "wait 100\nshot failed.bmp\nkey Enter\n"  // "Map not saved"
+      "wait 100\nshot editor.bmp\n" +
+      kQuit + "wait 100\nshot again.bmp\nkey Tab\nkey Enter\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  Picture failed, editor, again;
+  ASSERT_TRUE(ReadBmp8(folder + "/failed.bmp", failed));
+  ASSERT_TRUE(ReadBmp8(folder + "/editor.bmp", editor)) << "the program ended after a failed save";
+  ASSERT_TRUE(ReadBmp8(folder + "/again.bmp", again));
+  EXPECT_TRUE(TextShownAt(editor, 700, 0, " Add Tile", 0, 4));
+  EXPECT_FALSE(BoxShown(editor, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+  EXPECT_TRUE(BoxShown(again, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+}

@@ -90,6 +90,39 @@ TEST(MapEditing, DraggingPaintsATrailWithTheChosenTile) {
   EXPECT_EQ(PixelAt(shot, 275, 210), plain);    // (5, 2)
 }
 
+// A drag over four cells is one step: one Ctrl+Z takes all of it back, one
+// Ctrl+Y or Ctrl+Shift+Z puts all of it back, as the saved file shows.
+TEST(MapEditing, UndoAndRedoOfADragReachTheSavedFile) {
+  const std::string drag =
+      "click 395 320 right\n"   // the selector: the second tile
+      "click 425 300\n"
+      "move 100 200\n"
+      "press\n"
+      "move 150 200\n"
+      "move 200 200\n"
+      "move 250 200\n"
+      "release\n";
+  struct Row {
+    const char* name;
+    std::string keys;
+    int paintedTerrain;
+  };
+  const Row rows[] = {
+      {"undo_drag", "key 26\n", 1},
+      {"redo_drag", "key 26\nkey 25\n", 2},
+      {"redo_shift_drag", "key 26\nshift down\nkey 26\nshift up\n", 2},
+      {"undo_twice_drag", "key 26\nkey 26\nkey 25\n", 2},
+  };
+  for (const Row& r : rows) {
+    const EditRun run = Replay(r.name, drag + r.keys + "key F7\n");
+    ASSERT_EQ(run.result.status, 0) << run.result.output;
+    ASSERT_EQ(run.map.size(), 4655u) << r.name;
+    for (int column = 1; column <= 4; ++column)
+      EXPECT_EQ(CellIn(run.map, column, 2).terrain, r.paintedTerrain) << r.name << " " << column;
+    EXPECT_EQ(CellIn(run.map, 5, 2).terrain, 1) << r.name;
+  }
+}
+
 TEST(MapEditing, RiversFollowTheDragAndTheRightButtonRemovesThem) {
   // Cell (1, 1) lies at (60, 150): its top, upper right and lower right sides.
   const EditRun run = Replay("rivers",

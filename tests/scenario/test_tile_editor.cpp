@@ -356,3 +356,14 @@ TEST(TileEditorColours, CtrlRightClickPicksTheColourUnderThePointerOnTheCanvasOn
 }
 
 }  // namespace
+
+// A tile edited after the last save is unsaved work: quitting asks.
+TEST(TileEditor, EditedTileBringsTheSaveQuestionAtQuit) {
+  const std::string folder = FreshFolder("tile_editor_quit");
+  const std::string saved = "key F7\nwait 300\nkey Enter\nwait 100\n";
+  RunEditor(folder, std::string(kOpenBlank) + saved + "click 300 300 right\nclick 345 282 right\n" +
+                        ChooseColour(6) + Pen(10, 10) + Press(kExit) +
+                        "key Esc\nkey Tab\nkey Enter\nwait 100\nshot asked.bmp\nkey Tab\nkey Enter\n");
+  EXPECT_TRUE(BoxShown(Shot(folder, "asked.bmp"),
+                       {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+}

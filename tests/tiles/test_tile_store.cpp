@@ -1,4 +1,4 @@
-#include "files/files_fixture.h"
+#include "support/files_fixture.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "tiles/tile_store.h"

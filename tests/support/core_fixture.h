@@ -4,7 +4,7 @@
 
 #include "core/menus.h"
 #include "base/state.h"
-#include "dialogs/headless_fixture.h"
+#include "support/headless_fixture.h"
 #include "files/map_data.h"
 
 class CoreTest : public HeadlessTest {

@@ -11,8 +11,8 @@
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
 
-// Named apart from the shared fixtures of tests/support, which other tests of
-// this suite use.
+// Named apart from KitTest (kit_fixture.h), which other tests of the
+// platform suite use.
 namespace kit_tests {
 
 class NullBackend : public Backend {

@@ -1,0 +1,150 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "exchange/map_exchange.h"
+#include "exchange/tmx_import.h"
+#include "files/map_name.h"
+#include "platform/backend_headless.h"
+#include "platform/kit.h"
+#include "tiles/startup_palette.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: orbelin-atlas                 start the editor\n"
+    "       orbelin-atlas export [--map NAME] [--plain] TARGET.png|TARGET.tmx\n"
+    "       orbelin-atlas import [--map NAME] [--force] SOURCE.tmx\n"
+    "       orbelin-atlas --help | --version\n"
+    "\n"
+    "export  writes the map NAME (default: the one default.map names) as one PNG\n"
+    "        picture, or as a hexagonal TMX map with its tileset picture\n"
+    "        TARGET-tiles.png; --plain leaves out hex numbers, dots and outlines\n"
+    "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
+    "        existing files are replaced only with --force\n"
+    "\n"
+    "The map files are read and written in the current folder.\n";
+
+struct Arguments {
+  std::string command, map, file;
+  bool plain = false, force = false;
+};
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "orbelin-atlas: %s\n", message.c_str());
+  return 1;
+}
+
+// The name is joined to extensions in the current folder.
+bool PlainMapName(const std::string& name) {
+  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
+         name != ".." && name.find('\0') == std::string::npos;
+}
+
+bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
+  a.command = argv[1];
+  if (a.command != "export" && a.command != "import") {
+    error = "unknown command \"" + a.command + "\" (try --help)";
+    return false;
+  }
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--map") {
+      if (i + 1 >= argc) {
+        error = "--map needs a map name";
+        return false;
+      }
+      a.map = argv[++i];
+      if (!PlainMapName(a.map)) {
+        error = "the map name \"" + a.map + "\" must be a plain name, without a folder";
+        return false;
+      }
+    } else if (arg == "--plain" && a.command == "export") {
+      a.plain = true;
+    } else if (arg == "--force" && a.command == "import") {
+      a.force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg + " for " + a.command + " (try --help)";
+      return false;
+    } else if (a.file.empty()) {
+      a.file = arg;
+    } else {
+      error = "one " + std::string(a.command == "export" ? "target" : "source") +
+              " file only: " + a.file + " and " + arg;
+      return false;
+    }
+  }
+  if (a.file.empty()) {
+    error = a.command == "export" ? "export needs a target file (.png or .tmx)"
+                                  : "import needs a source file (.tmx)";
+    return false;
+  }
+  if (a.command == "export" && !IsPictureTarget(a.file) && !IsTmxTarget(a.file)) {
+    error = a.file + ": the target's name must end in .png or .tmx";
+    return false;
+  }
+  if (a.command == "import" && !IsTmxTarget(a.file)) {
+    error = a.file + ": the source must be a .tmx file";
+    return false;
+  }
+  if (a.map.empty()) a.map = ReadDefaultsFile();
+  return true;
+}
+
+void PrintNote(const std::string& note) {
+  if (!note.empty()) std::fprintf(stderr, "orbelin-atlas: note: %s\n", note.c_str());
+}
+
+int Export(const Arguments& a) {
+  State s;
+  s.ScreenXms = XmsAlloc(480000);
+  std::vector<uint8_t> mapFile;
+  std::string error, note;
+  if (!LoadMapQuietly(s, a.map, mapFile, &error)) return Fail(error);
+  if (!ExportMap(s, mapFile, a.file, a.plain, &error, &note)) return Fail(error);
+  PrintNote(note);
+  return 0;
+}
+
+int Import(const Arguments& a) {
+  ImportedMap map;
+  std::string error;
+  if (!ImportTmx(a.file, map, &error)) return Fail(a.file + ": " + error);
+  if (!WriteImportedMap(a.map, map, a.force, &error)) return Fail(error);
+  for (const std::string& note : map.notes) PrintNote(note);
+  return 0;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  const std::string first = argv[1];
+  if (first == "--help" || first == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (first == "--version") {
+    std::printf("orbelin-atlas %s\n", ATLAS_VERSION);
+    return 0;
+  }
+  Arguments a;
+  std::string error;
+  if (!ParseArguments(argc, argv, a, error)) return Fail(error);
+
+  // The pictures are drawn on the kit's pages, with no window and no input.
+  HeadlessBackend backend;
+  backend.SetExhaustedHandler([] { KitFatal("the command line waits for no input"); });
+  KitStart(&backend, false);
+  int status = 1;
+  if (!SetVideoMode(8)) {
+    status = Fail("the drawing pages could not be set up");
+  } else {
+    SetStartupPalette();
+    status = a.command == "export" ? Export(a) : Import(a);
+  }
+  KitStop();
+  return status;
+}

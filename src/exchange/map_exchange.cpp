@@ -1,0 +1,110 @@
+#include "exchange/map_exchange.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "base/names.h"
+#include "dialogs/dos_helpers.h"
+#include "exchange/map_picture.h"
+#include "exchange/tmx_export.h"
+#include "exchange/tmx_rules.h"
+#include "files/map_data.h"
+#include "files/tile_sheet.h"
+#include "files/map_format.h"
+#include "files/save_set.h"
+#include "platform/safe_files.h"
+#include "tiles/startup_palette.h"
+
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  if (text.size() < end.size()) return false;
+  return std::equal(end.rbegin(), end.rend(), text.rbegin(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+bool Refuse(std::string* error, const std::string& text) {
+  if (error) *error = text;
+  return false;
+}
+
+// The checks LoadTileSheet would answer with a box, made first.
+bool CheckTileSheet(const std::string& name, std::string* error) {
+  const std::string bmp = MapFileName(name, ".bmp");
+  if (!FileExists(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
+  const int drawPage = ActiveDrawPage();
+  SetActivePage(1 - ShownPage());
+  std::string why;
+  const bool readable = ImportImage(bmp, 0, 0, &why);
+  SetActivePage(drawPage);
+  if (!readable) return Refuse(error, bmp + ": Tile sheet could not be read: " + why);
+  const std::string pal = MapFileName(name, ".pal");
+  if (FileExists(pal) && !LoadPaletteText(pal, &why))
+    return Refuse(error, pal + ": Palette file could not be read: " + why);
+  return true;
+}
+
+}  // namespace
+
+bool IsPictureTarget(const std::string& target) { return EndsWith(target, ".png"); }
+bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
+
+bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
+                    std::string* error) {
+  const std::string bin = MapFileName(name, ".bin");
+  if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
+  std::string why;
+  if (ReadFileCapped(bin, kMaxMapFileBytes, mapFile, &why) != ReadFault::kNone)
+    return Refuse(error, "Map Data File could not be read: " + why);
+  std::vector<int16_t> words;
+  const std::string refusal = DecodeMapData(mapFile, words);
+  if (!refusal.empty()) return Refuse(error, bin + ": " + refusal);
+  SetStartupPalette();
+  if (!CheckTileSheet(name, error)) return false;
+  SetStartupPalette();
+  s.TilesFileName = name;
+  SetMapFromWords(s, std::move(words));
+  LoadTileSheet(s, name);
+  return true;
+}
+
+bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
+               bool plain, std::string* error, std::string* note) {
+  if (note) note->clear();
+  if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
+  if (IsTmxTarget(target)) return ExportTmx(s, mapFile, target, error, note);
+  return Refuse(error, target + ": the name must end in .png or .tmx");
+}
+
+bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
+                      std::string* error) {
+  const std::string files[3] = {MapFileName(name, ".bin"), MapFileName(name, ".pal"),
+                                MapFileName(name, ".bmp")};
+  const std::vector<uint8_t>* bytes[3] = {&map.bin, &map.pal, &map.bmp};
+  if (!force) {
+    for (const std::string& f : files)
+      if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
+  }
+  // One step: the old three files or the new three, never a mix.
+  SaveSet set(name);
+  for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);
+  const SaveOutcome out = set.Commit();
+  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
+  return true;
+}
+
+bool ExportFromEditor(State& s, std::vector<std::string>& written, std::string* error) {
+  written.clear();
+  // The map as it stands, unsaved edits included; the state's saved image stays.
+  State copy = s;
+  const std::vector<uint8_t> mapFile = EncodeMapData(copy);
+  const std::string png = MapFileName(s.TilesFileName, ".png");
+  const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
+  if (!ExportMapPicture(s, png, false, error)) return false;
+  written.push_back(png);
+  if (!ExportTmx(s, mapFile, tmx, error, nullptr)) return false;
+  written.push_back(tmx);
+  written.push_back(TilesetFileFor(tmx));
+  return true;
+}

@@ -1,0 +1,31 @@
+// The map out of the editor and back, for the command line and for F9.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "exchange/tmx_import.h"
+
+// Loads NAME's three files as the editor does, but refuses instead of asking:
+// a missing or damaged file gives false with the reason. mapFile gets the
+// map file's bytes. Needs the kit and s.ScreenXms.
+bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
+                    std::string* error);
+
+// Writes the map as target: ".png" the whole picture, ".tmx" a TMX map with
+// its tileset picture. note gets what a TMX cannot show exactly, or "".
+bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
+               bool plain, std::string* error, std::string* note);
+bool IsPictureTarget(const std::string& target);
+bool IsTmxTarget(const std::string& target);
+
+// Writes NAME.bin, NAME.pal and NAME.bmp as one step. Without force an
+// existing one is not replaced: false with the file named.
+bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
+                      std::string* error);
+
+// F9: NAME.png and NAME.tmx (with NAME-tiles.png) of the map as it stands.
+// Returns the files written; on failure false with the file and the reason.
+bool ExportFromEditor(State& s, std::vector<std::string>& written, std::string* error);

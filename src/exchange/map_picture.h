@@ -1,0 +1,14 @@
+// The whole map picture as one 8-bit paletted PNG, pixel for pixel what the
+// BMP series shows, drawn and written one band of slices at a time.
+#pragma once
+
+#include <string>
+
+#include "base/state.h"
+
+// Draws on the hidden page and puts the drawing page back; the shown page and
+// the state are left as they were. plain leaves out numbers, dots and outlines.
+bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error);
+
+// The map's palette with 8-bit components, as the picture files store it.
+void PictureColours(uint8_t out[256][3]);

@@ -1,0 +1,250 @@
+#include "exchange/tmx_export.h"
+
+#include <tinyxml2.h>
+
+#include <cstdio>
+
+#include "base/names.h"
+#include "exchange/map_picture.h"
+#include "exchange/png_file.h"
+#include "exchange/tmx_rules.h"
+#include "files/map_data.h"
+#include "files/tile_sheet.h"
+#include "platform/safe_files.h"
+
+namespace {
+
+using tinyxml2::XMLPrinter;
+
+std::string Colour(int entry) {
+  uint8_t c[256][3];
+  PictureColours(c);
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c[entry][0], c[entry][1], c[entry][2]);
+  return text;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void IntProperty(XMLPrinter& p, const char* name, int value) {
+  p.OpenElement("property");
+  p.PushAttribute("name", name);
+  p.PushAttribute("type", "int");
+  p.PushAttribute("value", value);
+  p.CloseElement();
+}
+
+void TextProperty(XMLPrinter& p, const char* name, const std::string& value) {
+  p.OpenElement("property");
+  p.PushAttribute("name", name);
+  p.PushAttribute("value", value.c_str());
+  p.CloseElement();
+}
+
+// The map file's words as they stand, for what the layers cannot carry.
+struct RawMapFile {
+  std::vector<int16_t> words;   // index 0 unused
+  std::string header, cells, tail;
+};
+
+std::string HeaderText(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& w) {
+  std::string t;
+  for (int i = 0; i < 5; ++i) t += std::to_string(bytes[static_cast<size_t>(i)]) + " ";
+  for (int k = 1; k <= 20; ++k) t += std::to_string(w[static_cast<size_t>(k)]) + (k < 20 ? " " : "");
+  return t;
+}
+
+// Cells whose words the tile layer and the polylines do not bring back, as
+// "column row word shown raw" groups (word 0 terrain, 1 roads, 2 rivers).
+std::string CellsText(const State& s) {
+  const MapLayer roads = DrawnSides(s, s.MapRoads);
+  const MapLayer rivers = DrawnSides(s, s.MapRivers);
+  std::string t;
+  auto add = [&](int c, int r, int word, int shown, int raw) {
+    if (shown == raw) return;
+    if (!t.empty()) t += ";";
+    t += std::to_string(c) + " " + std::to_string(r) + " " + std::to_string(word) + " " +
+         std::to_string(shown) + " " + std::to_string(raw);
+  };
+  for (int r = 0; r < s.MapCellsY; ++r)
+    for (int c = 0; c < s.MapCellsX; ++c) {
+      add(c, r, 0, TmxTileFor(s, s.MapTerrain.At(c, r)), s.MapTerrain.At(c, r));
+      add(c, r, 1, roads.At(c, r), s.MapRoads.At(c, r));
+      add(c, r, 2, rivers.At(c, r), s.MapRivers.At(c, r));
+    }
+  return t;
+}
+
+std::string TailText(const std::vector<uint8_t>& bytes, const State& s) {
+  const size_t used = 47 + 6 * static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
+  std::string t;
+  for (size_t i = used; i < bytes.size(); ++i) t += (t.empty() ? "" : " ") + std::to_string(bytes[i]);
+  return t;
+}
+
+void MapProperties(XMLPrinter& p, const State& s, const std::vector<uint8_t>& mapFile) {
+  std::vector<int16_t> w;
+  const bool raw = DecodeMapData(mapFile, w).empty();
+  p.OpenElement("properties");
+  IntProperty(p, "CellW", s.CellW);
+  IntProperty(p, "CellH", s.CellH);
+  IntProperty(p, "aHex", s.aHex);
+  IntProperty(p, "MapGrain", s.MapGrain);
+  IntProperty(p, "ShowNumbers", s.ShowNumbers);
+  IntProperty(p, "ShowDots", s.ShowDots);
+  IntProperty(p, "ShowHexsides", s.ShowHexsides);
+  IntProperty(p, "TileCount", s.TileCount);
+  for (int i = 1; i <= 5; ++i)
+    IntProperty(p, ("CoordParams" + std::to_string(i)).c_str(), s.CoordParams[static_cast<size_t>(i)]);
+  if (raw) {
+    TextProperty(p, kHeaderProperty, HeaderText(mapFile, w));
+    const std::string cells = CellsText(s);
+    if (!cells.empty()) TextProperty(p, kCellsProperty, cells);
+    const std::string tail = TailText(mapFile, s);
+    if (!tail.empty()) TextProperty(p, kTailProperty, tail);
+  }
+  p.CloseElement();
+}
+
+void Tileset(XMLPrinter& p, const State& s, const TmxShape& shape, const std::string& picture,
+             const std::string& name) {
+  p.OpenElement("tileset");
+  p.PushAttribute("firstgid", 1);
+  p.PushAttribute("name", name.c_str());
+  p.PushAttribute("tilewidth", s.CellW);
+  p.PushAttribute("tileheight", s.CellH);
+  p.PushAttribute("tilecount", SheetSlots(s));
+  p.PushAttribute("columns", kScreenW / s.CellW);
+  p.OpenElement("tileoffset");
+  p.PushAttribute("x", shape.offsetX);
+  p.PushAttribute("y", shape.offsetY);
+  p.CloseElement();
+  p.OpenElement("image");
+  p.PushAttribute("source", picture.c_str());
+  p.PushAttribute("width", kScreenW);
+  p.PushAttribute("height", kScreenH);
+  p.CloseElement();
+  p.CloseElement();
+}
+
+void TerrainLayer(XMLPrinter& p, const State& s) {
+  p.OpenElement("layer");
+  p.PushAttribute("id", 1);
+  p.PushAttribute("name", "Terrain");
+  p.PushAttribute("width", s.MapCellsX);
+  p.PushAttribute("height", s.MapCellsY);
+  p.OpenElement("data");
+  p.PushAttribute("encoding", "csv");
+  std::string csv = "\n";
+  for (int r = 0; r < s.MapCellsY; ++r) {
+    for (int c = 0; c < s.MapCellsX; ++c) {
+      csv += std::to_string(TmxTileFor(s, s.MapTerrain.At(c, r)));
+      if (c + 1 < s.MapCellsX || r + 1 < s.MapCellsY) csv += ",";
+    }
+    csv += "\n";
+  }
+  p.PushText(csv.c_str());
+  p.CloseElement();
+  p.CloseElement();
+}
+
+void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, const SideLayer& l,
+                      int layerId, int& objectId) {
+  p.OpenElement("objectgroup");
+  p.PushAttribute("id", layerId);
+  p.PushAttribute("name", l.name);
+  p.PushAttribute("color", Colour(l.colourEntry).c_str());
+  const MapLayer& values = SideValues(s, l);
+  for (int r = 0; r < s.MapCellsY; ++r)
+    for (int c = 0; c < s.MapCellsX; ++c) {
+      const int v = values.At(c, r);
+      if (v <= 0) continue;
+      for (int side = 1; side <= 3; ++side) {
+        if ((v & (l.base << (side - 1))) == 0) continue;
+        const Segment e = SideSegment(s, l, c, r, side);
+        p.OpenElement("object");
+        p.PushAttribute("id", objectId++);
+        p.PushAttribute("x", e.a.x + shape.shiftX);
+        p.PushAttribute("y", e.a.y + shape.shiftY);
+        p.OpenElement("polyline");
+        const std::string points =
+            "0,0 " + std::to_string(e.b.x - e.a.x) + "," + std::to_string(e.b.y - e.a.y);
+        p.PushAttribute("points", points.c_str());
+        p.CloseElement();
+        p.CloseElement();
+      }
+    }
+  p.CloseElement();
+}
+
+int CountObjects(const State& s) {
+  int n = 0;
+  for (const SideLayer& l : kSideLayers) {
+    const MapLayer& values = SideValues(s, l);
+    for (int r = 0; r < s.MapCellsY; ++r)
+      for (int c = 0; c < s.MapCellsX; ++c) {
+        const int v = values.At(c, r);
+        if (v <= 0) continue;
+        for (int side = 1; side <= 3; ++side) n += (v & (l.base << (side - 1))) != 0;
+      }
+  }
+  return n;
+}
+
+bool WriteTileset(State& s, const std::string& file, std::string* error) {
+  const int drawPage = ActiveDrawPage();
+  SetActivePage(1 - ShownPage());
+  DrawTileSheet(s, s.TileCount);
+  uint8_t colours[256][3];
+  PictureColours(colours);
+  PngWriter png;
+  bool ok = png.Begin(file, kScreenW, kScreenH, colours, error) &&
+            png.WriteRows(PagePixels(ActiveDrawPage()), kScreenH, error) && png.Finish(error);
+  SetActivePage(drawPage);
+  return ok;
+}
+
+}  // namespace
+
+std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
+                    const std::string& tilesetPicture, const std::string& name) {
+  const TmxShape shape = TmxShapeFor(s);
+  XMLPrinter p;
+  p.PushHeader(false, true);
+  p.OpenElement("map");
+  p.PushAttribute("version", "1.8");
+  p.PushAttribute("orientation", "hexagonal");
+  p.PushAttribute("renderorder", "right-down");
+  p.PushAttribute("width", s.MapCellsX);
+  p.PushAttribute("height", s.MapCellsY);
+  p.PushAttribute("tilewidth", shape.tileWidth);
+  p.PushAttribute("tileheight", shape.tileHeight);
+  p.PushAttribute("infinite", 0);
+  p.PushAttribute("hexsidelength", shape.hexSideLength);
+  p.PushAttribute("staggeraxis", shape.staggerX ? "x" : "y");
+  p.PushAttribute("staggerindex", "odd");
+  p.PushAttribute("backgroundcolor", Colour(0).c_str());
+  p.PushAttribute("nextlayerid", 6);
+  p.PushAttribute("nextobjectid", CountObjects(s) + 1);
+  MapProperties(p, s, mapFile);
+  Tileset(p, s, shape, tilesetPicture, name);
+  TerrainLayer(p, s);
+  int objectId = 1, layerId = 2;
+  for (const SideLayer& l : kSideLayers) SideLayerObjects(p, s, shape, l, layerId++, objectId);
+  p.CloseElement();
+  return p.CStr();
+}
+
+bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& tmxFile,
+               std::string* error, std::string* note) {
+  const std::string tileset = TilesetFileFor(tmxFile);
+  if (note) *note = TmxShapeFor(s).note;
+  if (!WriteTileset(s, tileset, error)) return false;
+  std::string name = BaseName(tmxFile);
+  if (name.size() > 4) name.resize(name.size() - 4);
+  const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
+  return WriteFileSafely(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), error);
+}

@@ -1,0 +1,24 @@
+// The map as a hexagonal TMX map (the Tiled map editor's format) with its
+// tileset picture beside it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+
+// Custom properties that carry what TMX has no place for.
+inline constexpr const char* kHeaderProperty = "MapFileHeader";   // 5 bytes, 20 words
+inline constexpr const char* kCellsProperty = "MapFileCells";     // words the layers differ from
+inline constexpr const char* kTailProperty = "MapFileTail";       // bytes after the cells
+
+// Writes tmxFile and its tileset (TilesetFileFor). mapFile is the map file the
+// TMX keeps word for word (DecodeMapData must accept it, and the state hold
+// what it loads as). note gets what Tiled cannot show exactly, or "".
+bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& tmxFile,
+               std::string* error, std::string* note);
+
+// The TMX text alone (no files written), for the tileset picture named.
+std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
+                    const std::string& tilesetPicture, const std::string& name);

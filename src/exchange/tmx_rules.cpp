@@ -1,0 +1,112 @@
+#include "exchange/tmx_rules.h"
+
+#include <algorithm>
+
+#include "base/numbers.h"
+
+const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
+                                  {"Road2", true, 256, 204},
+                                  {"River1", false, 1, 206},
+                                  {"River2", false, 256, 205}};
+
+namespace {
+
+std::string OddNote(const char* what, int size) {
+  return "the cell " + std::string(what) + " " + std::to_string(size) +
+         " is odd: Tiled rounds a hexagonal map's tiles to even sizes, so there the rows "
+         "drift by a pixel each";
+}
+
+}  // namespace
+
+TmxShape TmxShapeFor(const State& s) {
+  TmxShape t;
+  t.staggerX = UpDown(s);
+  // Along the staggered axis the hex spans the cell and aHex on both sides.
+  const int along = t.staggerX ? s.CellW : s.CellH;
+  const int across = t.staggerX ? s.CellH : s.CellW;
+  t.aHex = std::clamp(s.aHex, 0, along / 2);
+  if (t.aHex != s.aHex) {
+    t.note = "aHex " + std::to_string(s.aHex) + " is beyond what a hexagonal TMX map shows (0.." +
+             std::to_string(along / 2) + "): its hexes use " + std::to_string(t.aHex) +
+             "; the tiles lie where they are";
+  }
+  const int tile = along + 2 * t.aHex + along % 2;
+  t.hexSideLength = along - 2 * t.aHex;
+  if (across % 2 != 0) {
+    std::string odd = OddNote(t.staggerX ? "height" : "width", across);
+    t.note = t.note.empty() ? odd : t.note + "; " + odd;
+  }
+  if (t.staggerX) {
+    t.tileWidth = tile;
+    t.tileHeight = s.CellH;
+    t.offsetX = t.aHex;
+    t.offsetY = 0;
+    t.shiftX = t.aHex;
+    t.shiftY = s.CellH / 2;
+  } else {
+    t.tileWidth = s.CellW;
+    t.tileHeight = tile;
+    t.offsetX = 0;
+    t.offsetY = s.CellH + t.aHex - tile;
+    t.shiftX = s.CellW / 2;
+    t.shiftY = t.aHex;
+  }
+  return t;
+}
+
+const MapLayer& SideValues(const State& s, const SideLayer& l) {
+  return l.road ? s.MapRoads : s.MapRivers;
+}
+MapLayer& SideValues(State& s, const SideLayer& l) { return l.road ? s.MapRoads : s.MapRivers; }
+
+Point CellCorner(const State& s, int column, int row) {
+  Point p = CellToScreen(LayoutOf(s, 0, 0), column, row);
+  return {p.x - 10, p.y - 100};
+}
+
+Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side) {
+  const Point p = CellCorner(s, column, row);
+  if (l.road) {
+    const HexLayout h = LayoutOf(s, 0, 0);
+    const Point c = CellCentre(h, p.x, p.y);
+    return {c, NeighbourPoint(h, c.x, c.y, side)};
+  }
+  Segment e;
+  HexSideEnds(LayoutOf(s, 0, 0), p.x, p.y, side, e);
+  return e;
+}
+
+void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base) {
+  layer.At(column, row) = static_cast<int16_t>(layer.At(column, row) | (base << (side - 1)));
+  const Cell n = NeighbourCell(LayoutOf(s, 0, 0), column, row, side);
+  if (layer.Contains(n.column, n.row))
+    layer.At(n.column, n.row) = static_cast<int16_t>(layer.At(n.column, n.row) | (base << (side + 2)));
+}
+
+MapLayer DrawnSides(const State& s, const MapLayer& values) {
+  MapLayer out;
+  out.Resize(values.Columns(), values.Rows());
+  for (int r = 0; r < values.Rows(); ++r)
+    for (int c = 0; c < values.Columns(); ++c) {
+      const int v = values.At(c, r);
+      if (v <= 0) continue;   // the map view draws nothing for these either
+      for (int base : {1, 256})
+        for (int side = 1; side <= 3; ++side)
+          if ((v & (base << (side - 1))) != 0) AddSide(s, out, c, r, side, base);
+    }
+  return out;
+}
+
+int SheetSlots(const State& s) { return (kScreenW / s.CellW) * (kScreenH / s.CellH); }
+
+int TmxTileFor(const State& s, int terrain) {
+  return terrain >= 1 && terrain <= MinOf(s.TileCount, SheetSlots(s)) ? terrain : 0;
+}
+
+std::string TilesetFileFor(const std::string& tmxFile) {
+  std::string base = tmxFile;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".tmx") == 0)
+    base.resize(base.size() - 4);
+  return base + "-tiles.png";
+}

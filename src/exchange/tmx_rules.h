@@ -1,0 +1,56 @@
+// How our hex layout is written as a hexagonal TMX map, and the rules the
+// export and the import share, so that one undoes the other.
+//
+// UP-DOWN is stagger axis x, ACROSS stagger axis y; the odd columns (rows) are
+// the shifted ones. Along the staggered axis the pitch is the cell size: the
+// TMX tile is the cell size plus 2 x aHex across it, its hex side the cell size
+// minus 2 x aHex (one more pixel of tile for an odd cell size, as the reader
+// halves the difference in whole pixels). Along the other axis the tile is the
+// cell. The tileset holds the cell-sized tile pictures; its tile offset puts
+// each on its cell rectangle.
+#pragma once
+
+#include <string>
+
+#include "base/state.h"
+#include "geometry/hex_geometry.h"
+
+struct TmxShape {
+  bool staggerX = true;             // UP-DOWN
+  int tileWidth = 0, tileHeight = 0, hexSideLength = 0;
+  int offsetX = 0, offsetY = 0;     // the tileset's tile offset
+  int shiftX = 0, shiftY = 0;       // TMX pixel = map-picture pixel + shift
+  int aHex = 0;                     // the inset the TMX hexes have
+  std::string note;                 // what the TMX cannot show exactly; "" when exact
+};
+TmxShape TmxShapeFor(const State& s);
+
+// The four object layers of roads and rivers.
+struct SideLayer {
+  const char* name;
+  bool road;
+  int base;          // 1 for kind 1, 256 for kind 2
+  int colourEntry;   // palette entry they are drawn in
+};
+extern const SideLayer kSideLayers[4];
+const MapLayer& SideValues(const State& s, const SideLayer& l);
+MapLayer& SideValues(State& s, const SideLayer& l);
+
+// Top-left corner of the cell rectangle in map-picture coordinates.
+Point CellCorner(const State& s, int column, int row);
+// A road from centre to centre across side 1..3, a river along it,
+// in map-picture coordinates.
+Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side);
+
+// Sets side 1..3 of (column, row) of a layer kind, and the opposite half in
+// the neighbour when it lies on the map.
+void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base);
+// The values a layer's drawn sides stand for: what the polylines bring back.
+MapLayer DrawnSides(const State& s, const MapLayer& values);
+
+// Slots of the tile sheet, and the TMX tile a terrain value shows (0: none).
+int SheetSlots(const State& s);
+int TmxTileFor(const State& s, int terrain);
+
+// The tileset picture written beside NAME.tmx: NAME-tiles.png.
+std::string TilesetFileFor(const std::string& tmxFile);

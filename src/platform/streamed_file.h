@@ -1,0 +1,31 @@
+// A file written piece by piece, as safely as a whole one (platform/safe_files.h):
+// the pieces go to a fresh scratch name beside it, created exclusively and
+// never through a link, with the old file's permissions; Commit flushes it and
+// renames it over the file. A file the user made read-only is not replaced.
+// Until Commit, and after any failure, the old file stays as it was and no
+// scratch file is left.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class StreamedFile {
+ public:
+  StreamedFile() = default;
+  StreamedFile(const StreamedFile&) = delete;
+  StreamedFile& operator=(const StreamedFile&) = delete;
+  ~StreamedFile();   // an uncommitted file is abandoned
+
+  bool Open(const std::string& file, std::string* error);
+  // false after a failure; the reason comes from Commit.
+  bool Write(const uint8_t* data, size_t size);
+  bool Commit(std::string* error);
+  void Abandon();
+  int WriteFailure() const { return failure_; }   // errno of a failed Write, else 0
+
+ private:
+  std::string file_, scratch_;
+  int fd_ = -1;
+  int failure_ = 0;   // errno of the first failed write
+};

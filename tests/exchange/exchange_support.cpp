@@ -1,0 +1,125 @@
+#include "exchange/exchange_support.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "support/replay.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+CommandRun RunCommand(const std::string& folder, const std::vector<std::string>& argv,
+                      const std::vector<std::string>& environment) {
+  CommandRun run;
+  const std::string out = folder + "/.stdout", err = folder + "/.stderr";
+  std::vector<std::string> words{"/usr/bin/timeout", "120"};
+  words.insert(words.end(), argv.begin(), argv.end());
+  std::vector<char*> args, env;
+  for (const std::string& w : words) args.push_back(const_cast<char*>(w.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : environment) env.push_back(const_cast<char*>(e.c_str()));
+  env.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) {
+    run.err = "cannot start " + argv[0];
+    return run;
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
+  run.out = ReadText(out);
+  run.err = ReadText(err);
+  fs::remove(out);
+  fs::remove(err);
+  return run;
+}
+
+CommandRun RunAtlas(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ATLAS_ATLAS_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(folder, argv);
+}
+
+void WriteMap(const std::string& folder, const std::string& name, const MapSpec& m) {
+  const std::vector<int16_t> header = {
+      static_cast<int16_t>(m.columns), static_cast<int16_t>(m.rows),
+      static_cast<int16_t>(m.cellW),   static_cast<int16_t>(m.cellH),
+      101, 1, 0, 0, 100,
+      static_cast<int16_t>(m.numbers), static_cast<int16_t>(m.dots),
+      static_cast<int16_t>(m.hexsides), static_cast<int16_t>(m.aHex),
+      static_cast<int16_t>(m.tiles),   static_cast<int16_t>(m.grain)};
+  // kSomeSides: straight chains across sides 1 and 4 (up and down in
+  // UP-DOWN, right and left in ACROSS), one for each kind: Road1 on line 2,
+  // Road2 on line 3, River1 on line 4, River2 on line 5.
+  const bool upDown = m.grain != 0;
+  std::vector<int16_t> cells;
+  for (int r = 0; r < m.rows; ++r)
+    for (int c = 0; c < m.columns; ++c) {
+      int16_t sides[2] = {0, 0};   // roads, rivers
+      if (m.sides == MapSpec::kEverySide) {
+        sides[0] = sides[1] = 0x3F3F;
+      } else if (m.sides == MapSpec::kSomeSides) {
+        const int line = upDown ? c : r, at = upDown ? r : c, last = upDown ? m.rows - 1 : m.columns - 1;
+        const bool towardSide1 = upDown ? at > 0 : at < last;
+        const bool towardSide4 = upDown ? at < last : at > 0;
+        const int bits = (towardSide1 ? 0x01 : 0) | (towardSide4 ? 0x08 : 0);
+        if (line >= 2 && line <= 5) sides[(line - 2) / 2] = static_cast<int16_t>(bits << (line % 2 == 0 ? 0 : 8));
+      }
+      cells.push_back(static_cast<int16_t>(1 + (c * 3 + r * 5) % m.tiles));
+      cells.push_back(sides[0]);
+      cells.push_back(sides[1]);
+    }
+  WriteBytes(folder + "/" + name + ".bin", MapFileBytes(header, cells));
+  fs::copy_file(ExampleFolder() + "/maptiles.bmp", folder + "/" + name + ".bmp",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(ExampleFolder() + "/maptiles.pal", folder + "/" + name + ".pal",
+                fs::copy_options::overwrite_existing);
+}
+
+MapFiles ReadMapFiles(const std::string& folder, const std::string& name) {
+  return {ReadBytes(folder + "/" + name + ".bin"), ReadBytes(folder + "/" + name + ".pal"),
+          ReadBytes(folder + "/" + name + ".bmp")};
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+PngImage ReadPicture(const std::string& file) {
+  PngImage image;
+  std::string error;
+  EXPECT_TRUE(ReadPng(file, int64_t{1} << 30, image, &error)) << error;
+  return image;
+}

@@ -1,0 +1,96 @@
+// orbelin-atlas export and import from the command line, without a display.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "exchange/exchange_support.h"
+#include "support/replay.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
+  const std::string folder = FreshFolder("cli_help");
+  const CommandRun help = RunAtlas(folder, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] TARGET")) << help.out;
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] SOURCE.tmx"));
+  const CommandRun version = RunAtlas(folder, {"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_TRUE(Contains(version.out, "orbelin-atlas ")) << version.out;
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST(CommandLine, ExportReadsTheMapDefaultMapNamesOrTheOneGiven) {
+  const std::string folder = FreshFolder("cli_names");
+  MapSpec small;
+  small.columns = 4;
+  small.rows = 3;
+  WriteMap(folder, "first", small);
+  MapSpec other = small;
+  other.columns = 5;
+  WriteMap(folder, "second", other);
+  WriteBytes(folder + "/default.map", {'"', 'f', 'i', 'r', 's', 't', '"', '\r', '\n'});
+
+  ASSERT_EQ(RunAtlas(folder, {"export", "a.png"}).status, 0);
+  const CommandRun named = RunAtlas(folder, {"export", "--map", "second", "b.PNG"});
+  ASSERT_EQ(named.status, 0) << named.err;
+  EXPECT_EQ(named.err, "");
+  EXPECT_EQ(ReadPicture(folder + "/a.png").width, 4 * 50);
+  EXPECT_EQ(ReadPicture(folder + "/b.PNG").width, 5 * 50);
+}
+
+TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
+  const std::string folder = FreshFolder("cli_errors");
+  MapSpec small;
+  small.columns = 4;
+  small.rows = 3;
+  WriteMap(folder, "maptiles", small);
+  WriteMap(folder, "cut", small);
+  std::vector<uint8_t> cut = ReadBytes(folder + "/cut.bin");
+  cut.resize(cut.size() - 5);
+  WriteBytes(folder + "/cut.bin", cut);
+  WriteMap(folder, "nosheet", small);
+  fs::remove(folder + "/nosheet.bmp");
+  const std::vector<std::string> before = FilesIn(folder);
+
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {{"export"}, "export needs a target file"},
+      {{"export", "map.jpg"}, "must end in .png or .tmx"},
+      {{"export", "--fast", "map.png"}, "unknown option --fast"},
+      {{"export", "--force", "map.png"}, "unknown option --force"},
+      {{"export", "a.png", "b.png"}, "one target file only"},
+      {{"export", "--map"}, "--map needs a map name"},
+      {{"export", "--map", "../up", "map.png"}, "plain name"},
+      {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
+      {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
+      {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
+      {{"export", "missing/map.png"}, "missing/map.png"},
+      {{"import"}, "import needs a source file"},
+      {{"import", "map.png"}, "must be a .tmx file"},
+      {{"import", "--plain", "map.tmx"}, "unknown option --plain"},
+      {{"import", "absent.tmx"}, "absent.tmx"},
+      {{"draw", "map.png"}, "unknown command \"draw\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    const CommandRun run = RunAtlas(folder, c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
+    EXPECT_EQ(FilesIn(folder), before);
+  }
+}
+
+}  // namespace
