@@ -100,6 +100,14 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
     const MapFiles original = ReadMapFiles(folder, "maptiles");
     const CommandRun out = RunAtlas(folder, {"export", "map.tmx"});
     ASSERT_EQ(out.status, 0) << out.err;
+    // What Tiled cannot draw exactly is said, and kept all the same.
+    if (c.map.aHex > c.map.cellH / 2) {
+      EXPECT_TRUE(Contains(out.err, "note: aHex 40 is beyond what a hexagonal TMX map shows (0..20)"))
+          << out.err;
+      EXPECT_TRUE(Contains(out.err, "the cell width 37 is odd")) << out.err;
+    } else {
+      EXPECT_EQ(out.err, "");
+    }
     const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "map.tmx"});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_TRUE(ReadMapFiles(folder, "back") == original);
