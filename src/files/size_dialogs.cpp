@@ -54,6 +54,19 @@ void RecutTiles(State& s, int w, int h) {
   }
 }
 
+// The sheet grid of w x h cells may hold fewer slots than there are tiles:
+// the next save would drop the rest, so the user is asked first.
+bool MayLeaveTilesWithoutSlot(const State& s, int w, int h) {
+  const int slots = (kScreenW / w) * (kScreenH / h);
+  if (s.TileCount <= slots) return true;
+  const int lost = s.TileCount - slots;
+  return ButtonBox({"The tile sheet of" + SizeText(w, h) + " cells holds",
+                    std::to_string(slots) + " tiles: " + std::to_string(lost) + " of the " +
+                        std::to_string(s.TileCount) + " tiles would",
+                    "have no slot and a save drops them", ""},
+                   {"PROCEED", "CANCEL "}) == 1;
+}
+
 }  // namespace
 
 void MapInfoBox(State& s, const std::string& name) {
@@ -98,6 +111,7 @@ void CellSizeDialog(State& s) {
   int h = EditNumber(s.CellH, 3, 420, 264);
   w = MaxOf(MinOf(w, kMaxCellSize), kMinCellSize);
   h = MaxOf(MinOf(h, kMaxCellSize), kMinCellSize);
+  if (!MayLeaveTilesWithoutSlot(s, w, h)) return;
 
   MouseHide();
   RecutTiles(s, w, h);
