@@ -90,7 +90,13 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     error = a.file + ": the source must be a .tmx file";
     return false;
   }
-  if (a.map.empty()) a.map = ReadDefaultsFile();
+  if (a.map.empty()) {
+    const DefaultsName d = ReadDefaultsName();
+    a.map = d.name;
+    if (!d.why.empty())
+      std::fprintf(stderr, "orbelin-atlas: note: the name in default.map is not used (%s); using %s\n",
+                   d.why.c_str(), d.name.c_str());
+  }
   return true;
 }
 

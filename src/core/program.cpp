@@ -57,8 +57,10 @@ int RunProgram() {
   s.TileMax = kMaxTiles;
   // Before any file is read: a save a crash interrupted is finished first.
   std::vector<std::string> unfinished = FinishInterruptedSaves();
-  s.TilesFileName = ReadDefaultsFile();
+  const DefaultsName defaults = ReadDefaultsName();
+  s.TilesFileName = defaults.name;
   SetStartupPalette();
+  TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
   LoadMapData(s, s.TilesFileName);
   LoadTileSheet(s, s.TilesFileName);

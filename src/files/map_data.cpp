@@ -2,8 +2,12 @@
 #include "files/map_data.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "base/numbers.h"
+#include "base/refused_files.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/notice_box.h"
@@ -24,6 +28,13 @@ std::string PathLine(const std::string& file) { return CurrentDirectory() + "/" 
 
 void BlankMapBox(const std::string& first, const std::string& file) {
   ButtonBox({first, PathLine(file), "Starting with blank Map", ""}, {"  OK  "});
+}
+
+// The blank map in place of a file that is there but was refused.
+void RefuseMapFile(State& s, const std::string& why, const std::string& file) {
+  NoteRefusedFile(s, file);
+  BlankMapBox(why, file);
+  SetBlankMap(s);
 }
 
 void NotSavedBox(const std::string& file, const std::string& why) {
@@ -88,10 +99,11 @@ std::vector<uint8_t> EncodeMapData(State& s) {
 
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
   words.clear();
-  if (bytes.size() > kMaxMapFileBytes) return kTooLarge;
+  if (bytes.size() > kMaxMapFileReadBytes) return kTooLarge;
   if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
-  size_t length = bytes[5] | (static_cast<size_t>(bytes[6]) << 8);
-  if (length != bytes.size() - kMapBlockHeaderBytes) return kDamaged;
+  // The word count comes from the file's size, not its length field: a file
+  // whose header and cells are whole loads though padded or mislabelled.
+  size_t length = bytes.size() - kMapBlockHeaderBytes;
 
   size_t count = static_cast<size_t>(Nearest(static_cast<float>(length) / 2.0f));
   std::vector<int16_t> w(count + 1, 0);
@@ -154,6 +166,7 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
 
 void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
+  s.RefusedFiles.clear();
   TakeMapLock(name);
   if (!FileExists(file)) {
     BlankMapBox("Map Data File Not Found", file);
@@ -161,22 +174,19 @@ void LoadMapData(State& s, const std::string& name) {
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadFault fault = ReadFileCapped(file, kMaxMapFileBytes, bytes, nullptr);
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, nullptr);
   if (fault == ReadFault::kTooLarge) {
-    BlankMapBox(kTooLarge, file);
-    SetBlankMap(s);
+    RefuseMapFile(s, kTooLarge, file);
     return;
   }
   if (fault != ReadFault::kNone) {
-    BlankMapBox("Map Data File could not be read", file);
-    SetBlankMap(s);
+    RefuseMapFile(s, "Map Data File could not be read", file);
     return;
   }
   std::vector<int16_t> w;
   std::string refusal = DecodeMapData(bytes, w);
   if (!refusal.empty()) {
-    BlankMapBox(refusal, file);
-    SetBlankMap(s);
+    RefuseMapFile(s, refusal, file);
     return;
   }
 
@@ -201,9 +211,20 @@ bool SaveMapData(State& s, const std::string& name) {
   // quit check still offers to save after a failure.
   std::vector<int16_t> previous = s.MapDataBuffer;
   SaveSet set(MapFileName(name, ""));
-  set.Add(bin, EncodeMapData(s));
-  set.Add(pal, EncodePaletteText());
-  set.Add(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, s.TileCount));
+  const std::string bmp = MapFileName(s.TilesFileName, ".bmp");
+  // A file loading refused is kept under a backup name before it is replaced.
+  std::vector<std::pair<std::string, std::string>> kept;
+  auto add = [&](const std::string& file, std::vector<uint8_t> bytes) {
+    std::string backup;
+    if (WasRefused(s, file) && FileExists(file)) {
+      backup = FreeBackupName(file);
+      kept.emplace_back(file, backup);
+    }
+    set.Add(file, std::move(bytes), backup);
+  };
+  add(bin, EncodeMapData(s));
+  add(pal, EncodePaletteText());
+  add(bmp, TileSheetBytes(s, s.TileCount));
   SaveOutcome out = set.Commit();
   if (!out.saved) {
     s.MapDataBuffer = std::move(previous);
@@ -212,6 +233,10 @@ bool SaveMapData(State& s, const std::string& name) {
     return false;
   }
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
+  for (const auto& [file, backup] : kept) {
+    ForgetRefusedFile(s, file);
+    notice += "|  Refused " + file + " kept as " + backup;
+  }
   RememberSavedPictures(s);
   NoticeBox(notice, 3);
   return true;

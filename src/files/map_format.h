@@ -14,6 +14,9 @@ constexpr int kMapWordsPerCell = 3;
 // The block header's 16-bit length field must hold 6 x cells + 40.
 constexpr int64_t kMaxMapCells = 10915;
 constexpr size_t kMaxMapFileBytes = 65537;
+// Other tools may pad a file (to 128-byte records, say) or leave junk after the
+// cells: the largest file read is the largest map padded to a whole record.
+constexpr size_t kMaxMapFileReadBytes = (kMaxMapFileBytes + 127) / 128 * 128;
 
 // Cell sizes the cell size dialog allows; a loaded file may not exceed the top.
 constexpr int kMinCellSize = 10, kMaxCellSize = 200;

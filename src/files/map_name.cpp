@@ -20,11 +20,31 @@ const char* const kNameCharacters =
     "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm012345689";
 constexpr size_t kDefaultsLimit = 4096;   // one short line is all that matters
 
-// The name is joined to extensions in the current folder: it must not lead
-// anywhere else. A NUL would end the path before its extension.
-bool SafeBaseName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos &&
-         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+constexpr size_t kLongestName = 8;           // what the name dialog keeps
+const char* const kLetterOrDigit =
+    "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789";
+
+// The name is joined to extensions in the current folder, so it is held to
+// what the name dialog makes: letters and digits, 8 at most, blanks at the
+// end (not part of the file names). No path, wildcard, control character or
+// leading dot (a hidden file the next start would not find) gets through.
+// Empty when the name may be used, else why not.
+std::string WhyNotAName(const std::string& name) {
+  const size_t last = name.find_last_not_of(' ');
+  if (last == std::string::npos) return "it names no map";
+  const std::string core = name.substr(0, last + 1);
+  if (core.size() > kLongestName) return "it is longer than 8 characters";
+  if (core[0] == '.') return "it starts with a dot";
+  if (core.find_first_not_of(kLetterOrDigit) != std::string::npos)
+    return "it holds more than letters and digits";
+  return "";
+}
+
+// The name as a box line: control characters shown as '?', cut to fit.
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (char c : name.substr(0, 30)) shown += (c >= ' ' && c <= '~') ? c : '?';
+  return name.size() > 30 ? shown + "..." : shown;
 }
 
 }  // namespace
@@ -42,14 +62,25 @@ std::string ReadTextItem(const std::string& line) {
   return last == std::string::npos ? "" : item.substr(0, last + 1);
 }
 
-std::string ReadDefaultsFile() {
-  if (!FileExists(kDefaultsFile)) return kBuiltInName;
+DefaultsName ReadDefaultsName() {
+  if (!FileExists(kDefaultsFile)) return {kBuiltInName, "", ""};
   std::vector<uint8_t> bytes;
   if (ReadFileCapped(kDefaultsFile, kDefaultsLimit, bytes, nullptr) != ReadFault::kNone) {
-    return kBuiltInName;
+    return {kBuiltInName, "", "it could not be read"};
   }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
-  return SafeBaseName(name) ? name : kBuiltInName;
+  std::string why = WhyNotAName(name);
+  if (!why.empty()) return {kBuiltInName, name, why};
+  return {name, "", ""};
+}
+
+void TellRefusedDefaultsName(const DefaultsName& d) {
+  if (!d.why.empty()) {
+    const std::string shown = d.refused.empty() ? "" : "\"" + Printable(d.refused) + "\"";
+    ButtonBox({"Map name in default.map not used", shown, d.why,
+               std::string("Starting with ") + kBuiltInName, ""},
+              {"  OK  "});
+  }
 }
 
 void InputMapName(State& s, std::string& name) {

@@ -3,13 +3,14 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/refused_files.h"
 #include "base/screen.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/screen_guard.h"
 #include "platform/kit.h"
-#include "tiles/saved_pictures.h"
 #include "platform/safe_files.h"
+#include "tiles/saved_pictures.h"
 #include "tiles/tile_store.h"
 
 namespace {
@@ -58,6 +59,30 @@ void BlankExtraTiles(const State& s, const SheetGrid& g) {
   for (int k = g.slots + 1; k <= s.TileCount; ++k) CaptureTile(s, 0, 0, k);
 }
 
+// A slot as an empty slot of a saved sheet shows it: colour 0, with the
+// colour-3 grid line along its top row and left column.
+bool PlainSlot(const State& s, const SheetGrid& g, int k) {
+  const int x0 = SlotX(s, g, k), y0 = SlotY(s, g, k);
+  for (int y = y0; y < y0 + s.CellH; ++y)
+    for (int x = x0; x < x0 + s.CellW; ++x) {
+      const int c = GetPixel(x, y);
+      if (c != 0 && !(c == 3 && (x == x0 || y == y0))) return false;
+    }
+  return true;
+}
+
+// After a refused map file the blank map's two tiles would make the next save
+// drop every other picture of the sheet: the tiles run to the last slot that
+// holds one.
+void TakeEveryHeldTile(State& s, const SheetGrid& g) {
+  int last = s.TileMax;
+  while (last > s.TileCount && PlainSlot(s, g, last)) --last;
+  if (last <= s.TileCount) return;
+  s.TileCount = last;
+  FreeTileBlocks(s);
+  AllocTileBlocks(s, s.TileCount);
+}
+
 void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
                 const std::string& last) {
   // The last line stays empty: the button row covers its foot.
@@ -82,9 +107,12 @@ void LoadTileSheet(State& s, const std::string& name) {
   std::string readError, writeError;
   if (FileExists(bmp)) {
     if (ImportImage(bmp, 0, 0, &readError)) {
+      if (WasRefused(s, MapFileName(name, ".bin"))) TakeEveryHeldTile(s, g);
       CutSlots(s, g);
     } else {
-      // The damaged sheet stays on disk untouched until the user saves.
+      // The damaged sheet stays on disk untouched until the user saves, who
+      // gets it kept under a backup name.
+      NoteRefusedFile(s, bmp);
       GenerateSheet(s, g);
       if (readError.empty()) readError = "unreadable picture";
     }
@@ -96,8 +124,9 @@ void LoadTileSheet(State& s, const std::string& name) {
 
   std::string pal = MapFileName(name, ".pal");
   std::string palError;
-  if (FileExists(pal) && !LoadPaletteText(pal, &palError) && palError.empty()) {
-    palError = "unreadable palette";
+  if (FileExists(pal) && !LoadPaletteText(pal, &palError)) {
+    NoteRefusedFile(s, pal);
+    if (palError.empty()) palError = "unreadable palette";
   }
 
   RestoreWholeScreen(s.ScreenXms);

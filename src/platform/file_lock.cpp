@@ -6,8 +6,6 @@
 
 #include <cerrno>
 
-#include "platform/kit_internal.h"
-
 namespace {
 
 constexpr off_t kOpenByte = 0;
@@ -63,4 +61,7 @@ void FileLock::ReleaseSaving() {
   if (fd_ >= 0) SetLock(fd_, kSavingByte, F_UNLCK);
 }
 
-FileLock& EditorMapLock() { return TheKit().mapLock; }
+FileLock& EditorMapLock() {
+  static FileLock lock;
+  return lock;
+}

@@ -40,6 +40,6 @@ class FileLock {
   std::string file_;
 };
 
-// The editor's own lock on the map it has open, kept by the kit (one map at a
-// time) and released at KitStop.
+// The editor's own lock on the map it has open (one map at a time), released
+// at KitStop.
 FileLock& EditorMapLock();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/file_lock.h"
 #include "platform/kit_backend.h"
 #include "platform/kit_internal.h"
 
@@ -43,6 +44,7 @@ void KitStop() {
   std::unique_ptr<Kit>& kit = KitSlot();
   if (kit && kit->videoOpen && kit->backend) kit->backend->Close();
   kit.reset();
+  EditorMapLock().Close();
 }
 
 void KitFatal(const std::string& message) {

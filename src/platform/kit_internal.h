@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_lock.h"
 #include "platform/kit.h"
 #include "platform/kit_damage.h"
 
@@ -61,7 +60,6 @@ struct Kit {
   int presentedX = 0, presentedY = 0;
   std::string title;
 
-  FileLock mapLock;               // this editor's lock on the map it has open
 };
 
 Kit& TheKit();                    // fatal when the kit has not been started

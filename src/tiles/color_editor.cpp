@@ -6,6 +6,7 @@
 
 #include "base/names.h"
 #include "base/numbers.h"
+#include "base/refused_files.h"
 #include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
 #include "dialogs/edit_field.h"
@@ -76,10 +77,20 @@ int StepValue(int k, int v) {
 
 void SavePaletteFile(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".pal");
-  std::string error;
+  std::string error, backup;
+  // A palette file loading refused is kept before it is replaced.
+  if (WasRefused(s, file) && FileExists(file)) {
+    backup = FreeBackupName(file);
+    if (!KeepCopyAs(file, backup, &error)) {
+      ButtonBox({"The palette was not saved.", error}, {"  OK  "});
+      return;
+    }
+  }
   if (SavePaletteText(file, &error)) {
+    ForgetRefusedFile(s, file);
     RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
+    if (!backup.empty()) message += "|Refused file kept as " + backup;
     NoticeBox(message, 3);
   } else {
     ButtonBox({"The palette was not saved.", error}, {"  OK  "});

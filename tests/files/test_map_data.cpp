@@ -2,6 +2,7 @@
 
 #include "support/files_fixture.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
@@ -167,16 +168,32 @@ TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
     b.resize(30);
     cases.push_back({"shorter than the header", b, damaged});
   }
+  // The length field is not what counts: the bytes present are.
   {
     std::vector<uint8_t> b = valid();
     b[5] = static_cast<uint8_t>(b[5] + 2);
-    cases.push_back({"length field beyond the bytes", b, damaged});
+    cases.push_back({"length field beyond the bytes", b, ""});
+    b[5] = b[6] = 0;
+    cases.push_back({"length field 0", b, ""});
   }
   {
     std::vector<uint8_t> b = valid();
+    b.push_back(0x1A);
     b.push_back(0);
+    cases.push_back({"bytes beyond the length field", b, ""});
+    b.resize(128 * 1, 0x1A);
+    cases.push_back({"padded to a 128-byte record", b, ""});
+    b = withHeader({4, 3}, 11);
+    b.resize(b.size() + 4);
+    b.back() = 1;
+    cases.push_back({"last cell record cut short", b, damaged});
+  }
+  {
+    std::vector<uint8_t> b = withHeader({5, 2183}, 10915);
+    b.resize((b.size() + 127) / 128 * 128, 0x1A);
+    cases.push_back({"largest map padded to a 128-byte record", b, ""});
     b.push_back(0);
-    cases.push_back({"bytes beyond the length field", b, damaged});
+    cases.push_back({"one byte more than that", b, large});
   }
   cases.push_back({"fewer records than asked", withHeader({4, 3}, 11), damaged});
   cases.push_back({"negative width", withHeader({-4, 3}, 12), damaged});
@@ -190,7 +207,6 @@ TEST(MapDataFile, RefusesFilesThatDisagreeWithThemselves) {
       {"negative tile count", withHeader({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -2}, 1), damaged});
   cases.push_back({"10,916 cells", withHeader({4, 2729}, 12), large});
   cases.push_back({"32767 squared cells", withHeader({32767, 32767}, 1), large});
-  cases.push_back({"more than 65,537 bytes", std::vector<uint8_t>(65538, 0), large});
 
   for (const Case& c : cases) {
     std::vector<int16_t> words{99};
@@ -217,7 +233,7 @@ TEST(MapDataFile, OddLengthReadsTheMissingByteAsZero) {
 TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
   std::vector<uint8_t> overLong = MapFileBytes({185, 59}, PlainCells(10915));
   ASSERT_EQ(overLong.size(), 65537u);   // the largest file the format holds
-  overLong.push_back(0);
+  overLong.resize(kMaxMapFileReadBytes + 1, 0x1A);   // beyond it padded to a whole record
   struct Case {
     const char* name;
     std::vector<uint8_t> file;

@@ -30,26 +30,49 @@ TEST(MapName, ReadTextItem) {
 }
 
 TEST_F(FilesTest, DefaultsFileNamesTheMapOrFallsBack) {
+  const char* const kLong = "it is longer than 8 characters";
+  const char* const kChars = "it holds more than letters and digits";
+  const std::string kHuge(5000, 'a');   // larger than any line worth reading
   struct Row {
     const char* content;   // nullptr: no file
     const char* name;
+    const char* why;
   } rows[] = {
-      {nullptr, "maptiles"},           {"world,old\r\n", "world"},
-      {"\"big map\"\r\n", "big map"},  {"map     \r\n", "map"},
-      {"", "maptiles"},                {"   \r\n", "maptiles"},
-      {"../up\r\n", "maptiles"},       {"sub/world\r\n", "maptiles"},
-      {"c:\\maps\\world\r\n", "maptiles"}, {"/etc/passwd\r\n", "maptiles"},
-      {"a..b\r\n", "maptiles"},
+      {nullptr, "maptiles", ""},          {"world,old\r\n", "world", ""},
+      {"\"bigmap\"\r\n", "bigmap", ""},   {"map     \r\n", "map", ""},
+      {"\"map   \"", "map   ", ""},        {"Ab34567z", "Ab34567z", ""},
+      {"", "maptiles", "it names no map"}, {"   \r\n", "maptiles", "it names no map"},
+      {"abcdefghi\r\n", "maptiles", kLong}, {kHuge.c_str(), "maptiles", "it could not be read"},
+      {".x\r\n", "maptiles", "it starts with a dot"}, {"..\r\n", "maptiles", "it starts with a dot"},
+      {"\"big map\"\r\n", "maptiles", kChars}, {"../up\r\n", "maptiles", "it starts with a dot"},
+      {"sub/map\r\n", "maptiles", kChars}, {"c:\\maps\r\n", "maptiles", kChars},
+      {"/etc/pw\r\n", "maptiles", kChars},   {"a*b?\r\n", "maptiles", kChars},
+      {"a\tb\r\n", "maptiles", kChars},      {"ma\x1b[2Jp\r\n", "maptiles", kChars},
+      {"\"  padded\"", "maptiles", kChars},
   };
   for (const Row& r : rows) {
     fs::remove("default.map");
     if (r.content) WriteBytes("default.map", Bytes(r.content));
-    EXPECT_EQ(ReadDefaultsFile(), r.name) << (r.content ? r.content : "(no file)");
+    DefaultsName d = ReadDefaultsName();
+    EXPECT_EQ(d.name, r.name) << (r.content ? r.content : "(no file)");
+    EXPECT_EQ(d.why, r.why) << (r.content ? r.content : "(no file)");
   }
   // A NUL ends the path early: saving "maptiles.pal\0" + ".bin" would write
   // the map data over maptiles.pal.
   WriteBytes("default.map", Bytes(std::string("maptiles.pal\0x\r\n", 16)));
-  EXPECT_EQ(ReadDefaultsFile(), "maptiles");
+  EXPECT_EQ(ReadDefaultsName().name, "maptiles");
+}
+
+// A refused name is not used without a word: a box says which and why.
+TEST_F(FilesTest, RefusedDefaultsNameIsToldInABox) {
+  WriteBytes("default.map", Bytes("a\x01*b\r\n"));
+  std::string shot = QueueShot("box.bmp");
+  Input().Key(kEnter);
+  DefaultsName d = ReadDefaultsName();
+  EXPECT_EQ(d.name, "maptiles");
+  TellRefusedDefaultsName(d);
+  EXPECT_TRUE(BoxShown(shot, {"Map name in default.map not used", "\"a?*b\"",
+                              "it holds more than letters and digits", "Starting with maptiles", ""}));
 }
 
 TEST_F(FilesTest, NameDialogPadsTheNameAndRestoresTheScreen) {
@@ -99,7 +122,7 @@ TEST_F(FilesTest, MakeDefaultWritesTheNameAsHeld) {
   Input().Key(kEnter);   // "  YES  " has the focus
   MakeDefaultDialog(s, "map     ");
   EXPECT_EQ(ReadBytes("default.map"), Bytes("map     \r\n"));
-  EXPECT_EQ(ReadDefaultsFile(), "map");
+  EXPECT_EQ(ReadDefaultsName().name, "map");
   EXPECT_FALSE(fs::exists("default.map.tmp"));
 
   std::string shot = QueueShot("cancel.bmp");

@@ -129,7 +129,8 @@ TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
   std::vector<std::string> planted = {SaveJournalName("maptiles"), MapLockName("maptiles"),
                                       "maptiles.bin.tmp", "default.map.tmp"};
   for (const char* file : {"maptiles.bin", "maptiles.pal", "maptiles.bmp",
-                           ".atlas-journal-maptiles", "default.map"}) {
+                           ".atlas-journal-maptiles", "default.map", "tempPAL.txt",
+                           "Screen01.bmp"}) {
     for (int n = 0; n < 4; ++n) {
       planted.push_back(ScratchName(ScratchKind::kNew, file, pid, n));
       planted.push_back(ScratchName(ScratchKind::kOld, file, pid, n));
@@ -145,8 +146,13 @@ TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
   ASSERT_TRUE(SaveMapData(s, "maptiles"));
   Input().Key(13);   // YES
   MakeDefaultDialog(s, "maptiles");
+  // The editors' scratch palette and a picture of the series.
+  ASSERT_TRUE(SavePaletteText("tempPAL.txt"));
+  ASSERT_TRUE(ExportBmp("Screen01.bmp"));
 
   EXPECT_EQ(ReadBytes(victim), precious);
+  EXPECT_EQ(ReadBytes("tempPAL.txt"), EncodePaletteText());
+  EXPECT_EQ(ReadBytes("Screen01.bmp"), DrawingPageBmp());
   std::vector<int16_t> words;
   EXPECT_EQ(DecodeMapData(ReadBytes("maptiles.bin"), words), "");
   EXPECT_EQ(words, s.MapDataBuffer);

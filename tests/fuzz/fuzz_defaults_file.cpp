@@ -1,5 +1,5 @@
-// "default.map" from outside: whatever it holds, the map's base name stays a
-// plain name in the current folder.
+// "default.map" from outside: whatever it holds, the map's base name is one
+// the name dialog could have made, a plain name in the current folder.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!f) __builtin_trap();
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  std::string name = ReadDefaultsFile();
-  if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
-      name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
+  DefaultsName d = ReadDefaultsName();
+  const std::string& name = d.name;
+  if (!d.why.empty() && name != "maptiles") __builtin_trap();
+  // Used or not, the name is one the name dialog could have made.
+  const size_t last = name.find_last_not_of(' ');
+  if (last == std::string::npos || last >= 8 ||
+      name.substr(0, last + 1).find_first_not_of(
+          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") != std::string::npos)
     __builtin_trap();
   return 0;
 }

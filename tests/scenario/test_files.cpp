@@ -183,3 +183,58 @@ TEST(FilesScenario, FailedSaveAtQuitReturnsToTheEditor) {
   EXPECT_FALSE(BoxShown(editor, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
   EXPECT_TRUE(BoxShown(again, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
 }
+
+namespace {
+
+// An 800 x 600 sheet as a save leaves it, of 50 x 50 slots: grid lines in
+// colour 3, pictures in slots 1 to 5 and 7, slot 6 and the rest empty.
+Picture SheetWithSixTiles() {
+  Picture p;
+  p.width = 800;
+  p.height = 600;
+  p.pixels.assign(800 * 600, 0);
+  for (int i = 0; i < 256; ++i) {
+    p.palette[i][0] = static_cast<uint8_t>(i & 0xF8);
+    p.palette[i][1] = static_cast<uint8_t>((255 - i) & 0xF8);
+    p.palette[i][2] = static_cast<uint8_t>((i * 7) & 0xF8);
+  }
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      if (x % 50 == 0 || y % 50 == 0) p.pixels[static_cast<size_t>(y) * 800 + x] = 3;
+  for (int slot : {1, 2, 3, 4, 5, 7})
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 50; ++x)
+        p.pixels[static_cast<size_t>(y) * 800 + (slot - 1) * 50 + x] =
+            static_cast<uint8_t>(x == y ? 20 + slot : 10 + slot);
+  return p;
+}
+
+}  // namespace
+
+// The default answers after a refused map file (Esc, QUIT, SAVE) keep every
+// picture of the sheet and the refused file under a backup name.
+TEST(FilesScenario, SaveAfterARefusedMapKeepsTheTilesAndTheRefusedFile) {
+  const std::string folder = FreshFolder("files_refused_saved");
+  const std::vector<uint8_t> damaged = {0xFD, 0, 0, 0, 0, 0xFF, 0xFF, 1, 2, 3};
+  const Picture sheet = SheetWithSixTiles();
+  WriteBytes(folder + "/maptiles.bin", damaged);
+  WriteBytes(folder + "/maptiles.bmp", BmpBytes(sheet));
+  const std::string script =
+      "wait 1500\nkey Enter\nkey Enter\n"          // the damaged box, credits
+      "key Esc\nkey Tab\nkey Enter\nkey Enter\n"   // quit, SAVE
+      "wait 100\nshot notice.bmp\nwait 4000\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bin.refused"), damaged);
+  Picture saved;
+  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
+  EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
+  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
+  ASSERT_EQ(bin.size(), 4655u);
+  EXPECT_EQ(Word(bin, 7 + 2 * 13), 7) << "tile count";
+  Picture notice;
+  ASSERT_TRUE(ReadBmp8(folder + "/notice.bmp", notice));
+  // The fourth line of the notice.
+  EXPECT_TRUE(TextShownAt(notice, 310, 258, "  Refused maptiles.bin kept as maptiles.bin.refused", 4, -1));
+}

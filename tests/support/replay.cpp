@@ -262,3 +262,44 @@ std::vector<int16_t> PlainCells(int n) {
   for (int i = 0; i < n; ++i) c.insert(c.end(), {1, 0, 0});
   return c;
 }
+
+namespace {
+void PutLe(std::vector<uint8_t>& b, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i) & 0xFF));
+}
+}  // namespace
+
+std::vector<uint8_t> BmpBytes(const Picture& p, int bits) {
+  const uint32_t table = bits == 8 ? 1024 : 0;
+  const uint32_t stride = (static_cast<uint32_t>(p.width) * static_cast<uint32_t>(bits / 8) + 3) / 4 * 4;
+  const uint32_t dataAt = 54 + table, size = stride * static_cast<uint32_t>(p.height);
+  std::vector<uint8_t> b{'B', 'M'};
+  PutLe(b, dataAt + size, 4);
+  PutLe(b, 0, 4);
+  PutLe(b, dataAt, 4);
+  PutLe(b, 40, 4);
+  PutLe(b, static_cast<uint32_t>(p.width), 4);
+  PutLe(b, static_cast<uint32_t>(p.height), 4);
+  PutLe(b, 1, 2);
+  PutLe(b, static_cast<uint32_t>(bits), 2);
+  PutLe(b, 0, 4);
+  PutLe(b, size, 4);
+  for (int i = 0; i < 4; ++i) PutLe(b, 0, 4);
+  for (uint32_t i = 0; i < table / 4; ++i) {
+    b.insert(b.end(), {p.palette[i][2], p.palette[i][1], p.palette[i][0], 0});
+  }
+  for (int row = p.height - 1; row >= 0; --row) {
+    const size_t start = b.size();
+    for (int x = 0; x < p.width; ++x) {
+      const uint8_t index = p.pixels[static_cast<size_t>(row) * p.width + x];
+      if (bits == 8) {
+        b.push_back(index);
+      } else {
+        b.insert(b.end(), {p.palette[index][2], p.palette[index][1], p.palette[index][0]});
+        if (bits == 32) b.push_back(0);
+      }
+    }
+    b.resize(start + stride, 0);
+  }
+  return b;
+}

@@ -45,6 +45,11 @@ std::vector<uint8_t> MapFileBytes(const std::vector<int16_t>& header,
 std::vector<int16_t> PlainCells(int n);
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes);
 
+// An uncompressed BMP image written independently of the program, rows
+// stored bottom-up. bits 8: p's palette and indices. bits 24 or 32: each
+// pixel in the colour its index has in p's palette.
+std::vector<uint8_t> BmpBytes(const Picture& p, int bits = 8);
+
 // True when text, drawn with the kit's font at (x, y) in colour fg on bg,
 // is what the picture shows there. A negative fg or bg leaves those pixels
 // out of the comparison. False when the text does not fit the picture.
