@@ -36,7 +36,7 @@ class Window:
         self.env = env
         self.proc = subprocess.Popen([atlas], cwd=work, env=env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        r = self.x("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}$")
+        r = self.x("search", "--sync", "--onlyvisible", "--name", f"^{TITLE}")
         self.window = r.stdout.split()[-1]
         self.x("windowfocus", "--sync", self.window)
 

@@ -238,12 +238,10 @@ void SdlBackend::Present(const uint8_t* page, const uint8_t palette[256][3],
     pointerY_ = pointerY;
   }
   if (waiting_.empty()) return;
-  // Shown at the next refresh: what the program draws until then (the status
-  // panel after a scroll, say) goes into the same picture.
-  if (dueAt_ < 0) {
-    const double now = Now();
-    dueAt_ = std::ceil(now / refresh_) * refresh_;
-  }
+  // Shown one refresh after the first change: what the program draws until
+  // then (the status panel after a scroll, a poll later) goes into the same
+  // picture, and the window gets at most one picture a refresh.
+  if (dueAt_ < 0) dueAt_ = Now() + refresh_;
   DisplayWhenDue();
 }
 

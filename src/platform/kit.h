@@ -45,7 +45,7 @@ void KitStop();
 bool SetVideoMode(int bitsPerPixel);
 void RestoreTextMode();
 void SetActivePage(int page);          // 0 or 1: later drawing goes there
-// Shows that page: it reaches the window at the next display refresh, with
+// Shows that page: it reaches the window within one display refresh, with
 // whatever is drawn on it until then.
 void ShowPage(int page);
 // Makes page `to` a copy of page `from`, copying only the parts in which the

@@ -260,6 +260,16 @@ TEST_F(KitDraw, OnlyRealChangesOfTheShownPageArePresented) {
   EXPECT_TRUE(Covers(backend.lastChanged, 200, 200));
   EXPECT_LE(ChangedArea(backend), 16 * 16);
 
+  // Text written again with one letter changed sends that letter's block only.
+  DrawText(0, 400, "ABCDEFGH", 3, 0);
+  MousePoll();
+  DrawText(0, 400, "ABCDEFGX", 3, 0);
+  MousePoll();
+  EXPECT_EQ(backend.presents, before + 3);
+  EXPECT_TRUE(Covers(backend.lastChanged, 56, 400));
+  EXPECT_FALSE(Covers(backend.lastChanged, 0, 400));
+  before += 2;
+
   // A palette change repaints everything; setting the same colour nothing.
   SetPaletteEntry(1, 10, 20, 30);
   MousePoll();

@@ -1,0 +1,79 @@
+// What the map benchmarks share: a busy map, the two page copies every
+// redraw is measured against, and a timer that takes the best of a few batches.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+#include "base/state.h"
+#include "geometry/hex_geometry.h"
+#include "platform/kit.h"
+#include "tiles/tile_store.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Seconds per call of f: the best of five batches of n.
+template <typename F>
+double BestSeconds(int n, F f) {
+  double best = 1e9;
+  for (int batch = 0; batch < 5; ++batch) {
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) f();
+    const std::chrono::duration<double> took = Clock::now() - start;
+    best = std::min(best, took.count() / n);
+  }
+  return best;
+}
+
+// A 32 x 24 map of 50 x 50 cells with every overlay on, the given road and
+// river values on every cell, two tiles painted in stripes. Needs the kit
+// started and the screen open.
+inline std::unique_ptr<State> BusyMap(int16_t roads, int16_t rivers) {
+  auto s = std::make_unique<State>();
+  s->MapGrain = -1;
+  s->CellW = s->CellH = 50;
+  s->aHex = 6;
+  s->MapCellsX = 32;
+  s->MapCellsY = 24;
+  s->MapTerrain.Resize(32, 24);
+  s->MapRoads.Resize(32, 24);
+  s->MapRivers.Resize(32, 24);
+  for (int row = 0; row < 24; ++row)
+    for (int column = 0; column < 32; ++column)
+      s->MapTerrain.At(column, row) = static_cast<int16_t>(1 + (column + row) % 2);
+  s->MapRoads.Fill(roads);
+  s->MapRivers.Fill(rivers);
+  s->ShowNumbers = s->ShowDots = s->ShowHexsides = -1;
+  s->CoordParams = {0, 0, 100, 0, 0, 1};
+  ComputeViewLimits(*s, false);
+
+  s->ScreenXms = XmsAlloc(480000);
+  s->TileCount = 2;
+  AllocTileBlocks(*s, 2);
+  for (int tile = 1; tile <= 2; ++tile) {
+    FillBox(100, 100, 149, 149, 20 + tile);
+    SaveRectToXms(100, 100, 149, 149, s->TileXms[tile]);
+  }
+  return s;
+}
+
+// The whole screen out to a block and back: what a redraw cost when it
+// started from a full copy of the shown page.
+inline void TwoPageCopies(const State& s) {
+  SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, s.ScreenXms);
+  RestoreRectFromXms(0, 0, s.ScreenXms);
+}
+
+inline double TwoPageCopySeconds(const State& s) {
+  return BestSeconds(40, [&] { TwoPageCopies(s); });
+}
+
+// One Road1 across the top side and one River1 along the upper right side.
+constexpr int16_t kOneRoad = 1, kOneRiver = 2;
+// Both kinds on all three drawn sides: the most line work a cell can ask for.
+constexpr int16_t kEverySide = 0x0707;
+
+}  // namespace bench
