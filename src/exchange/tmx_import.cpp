@@ -100,7 +100,8 @@ bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
   if (e == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED || e == tinyxml2::XML_ERROR_FILE_READ_ERROR)
     return f.Fail("Cannot read " + file);
   if (e != tinyxml2::XML_SUCCESS)
-    return f.Fail(file + " is not a complete TMX file: " + (doc.ErrorStr() ? doc.ErrorStr() : ""));
+    return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
+                  std::to_string(doc.ErrorLineNum()));
   return true;
 }
 
@@ -483,8 +484,19 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector
   SaveRectToXms(0, 0, s.CellW - 1, s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
 }
 
+// A paletted picture laid out as our tile sheets are (ours, or one edited in
+// place) is the sheet as it stands, pixels outside the tiles included.
+bool IsSheetAsStored(const State& s, const Tileset& t, const MapHeader& h) {
+  const TmxShape shape = TmxShapeFor(s);
+  return t.image.indexed && t.image.width == kScreenW && t.image.height == kScreenH &&
+         t.firstGid == 1 && t.margin == 0 && t.spacing == 0 && t.tileWidth == s.CellW &&
+         t.tileHeight == s.CellH && t.offsetX == shape.offsetX && t.offsetY == shape.offsetY &&
+         h.tileWidth == shape.tileWidth && h.tileHeight == shape.tileHeight;
+}
+
 std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
                                const std::vector<uint8_t>& indices, const uint8_t palette[256][3]) {
+  if (IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
   SetClip(0, 0, kScreenW, kScreenH);
@@ -575,6 +587,8 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
                 std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
                 std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
   if (!ok) {
+    // Every message names the file it is about.
+    if (f.message.rfind(tmxFile, 0) != 0) f.message = tmxFile + ": " + f.message;
     if (error) *error = f.message;
     return false;
   }
