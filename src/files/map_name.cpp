@@ -85,8 +85,7 @@ void TellRefusedDefaultsName(const DefaultsName& d) {
 
 void InputMapName(State& s, std::string& name) {
   ModalScreen screen(s.ScreenXms);
-  FillBox(300, 200, 600, 300, 0);
-  FillBox(302, 202, 598, 298, 3);
+  DrawDialogPanel(300);
   DrawText(320, 216, "Input Map Name ", 4, 3);
   DrawText(320, 232, "Excluding Path and extension ", 4, 3);
 
