@@ -395,3 +395,32 @@ TEST_F(SaveSetTest, AnotherEditorsSaveInProgressStopsThisOneBeforeAnythingIsRepl
 }
 
 }  // namespace
+
+namespace {
+
+bool FailRenames(FileStep step) { return step != FileStep::kRename; }
+
+// A journal the start cannot finish is kept with its files, and the user told.
+TEST_F(SaveSetTest, AJournalThatCannotBeFinishedIsKeptAndNamed) {
+  const int dead = 999999;
+  std::string newA = ScratchName(ScratchKind::kNew, "a.bin", dead, 0);
+  std::string oldA = ScratchName(ScratchKind::kOld, "a.bin", dead, 0);
+  WriteBytes("a.bin", {'o'});
+  WriteBytes(oldA, {'o'});
+  WriteBytes(newA, {'n'});
+  WriteBytes(SaveJournalName("a"), EncodeJournal({{"a.bin", newA, oldA}}));
+  SetFileStepHookForTest(FailRenames);
+  EXPECT_EQ(FinishInterruptedSaves(),
+            (std::vector<std::string>{"An interrupted save could not be finished:", "a.bin",
+                                      "Its files are left as they are.", ""}));
+  SetFileStepHookForTest(nullptr);
+  std::vector<std::string> left = Leftovers();
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{SaveJournalName("a"), newA, oldA}));
+  // Once the rename can be done, the next start finishes it.
+  EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes("a.bin"), std::vector<uint8_t>{'n'});
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
