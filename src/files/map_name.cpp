@@ -18,7 +18,6 @@ const char* const kDefaultsFile = "default.map";
 const char* const kBuiltInName = "maptiles";
 const char* const kNameCharacters =
     "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm012345689";
-constexpr size_t kDefaultsLimit = 4096;   // one short line is all that matters
 
 constexpr size_t kLongestName = 8;           // what the name dialog keeps
 const char* const kLetterOrDigit =
@@ -65,7 +64,7 @@ std::string ReadTextItem(const std::string& line) {
 DefaultsName ReadDefaultsName() {
   if (!FileExists(kDefaultsFile)) return {kBuiltInName, "", ""};
   std::vector<uint8_t> bytes;
-  if (ReadFileCapped(kDefaultsFile, kDefaultsLimit, bytes, nullptr) != ReadFault::kNone) {
+  if (ReadFileCapped(kDefaultsFile, kDefaultsFileLimit, bytes, nullptr) != ReadFault::kNone) {
     return {kBuiltInName, "", "it could not be read"};
   }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
