@@ -118,7 +118,7 @@ int Export(const Arguments& a) {
 int Import(const Arguments& a) {
   ImportedMap map;
   std::string error;
-  if (!ImportTmx(a.file, map, &error)) return Fail(a.file + ": " + error);
+  if (!ImportTmx(a.file, map, &error)) return Fail(error);
   if (!WriteImportedMap(a.map, map, a.force, &error)) return Fail(error);
   for (const std::string& note : map.notes) PrintNote(note);
   return 0;

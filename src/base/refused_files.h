@@ -1,4 +1,5 @@
-// Files of the map that loading refused (damaged, too large, unreadable). They
+// Files of the map that loading refused (damaged, too large, unreadable) or
+// could only take in part (a true-colour sheet matched to the palette). They
 // stay on disk untouched; a save that replaces one keeps it under a backup
 // name first, so no single key press destroys what may still be the user's work.
 #pragma once
@@ -25,11 +26,11 @@ inline void ForgetRefusedFile(State& s, const std::string& file) {
                        s.RefusedFiles.end());
 }
 
-// "FILE.refused", or "FILE.refused2", "FILE.refused3", ... when taken: the
-// first name beside file that nothing (not even a dangling link) holds.
+// "FILE.orig", or "FILE.orig2", "FILE.orig3", ... when taken: the first name
+// beside file that nothing (not even a dangling link) holds.
 inline std::string FreeBackupName(const std::string& file) {
   for (int n = 1;; ++n) {
-    std::string name = file + ".refused" + (n == 1 ? "" : std::to_string(n));
+    std::string name = file + ".orig" + (n == 1 ? "" : std::to_string(n));
     struct stat st;
     if (lstat(name.c_str(), &st) != 0) return name;
   }

@@ -10,6 +10,7 @@
 #include "core/status_panel.h"
 #include "dialogs/button_box.h"
 #include "dialogs/notice_box.h"
+#include "exchange/map_exchange.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
@@ -195,6 +196,7 @@ bool ActOnKey(State& s, int key) {
     case keycode::kF6: return LoadAfterAsking(s, false);
     case keycode::kF7: SaveMapData(s, s.TilesFileName); break;
     case keycode::kF8: SaveBmpSeriesAndCaptions(s); break;
+    case keycode::kF9: ExportMapFiles(s); break;
     default: break;
   }
   return false;

@@ -123,3 +123,8 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   }
   return choice;
 }
+
+void DrawDialogPanel(int bottom) {
+  FillBox(300, 200, 600, bottom, 0);
+  FillBox(302, 202, 598, bottom - 2, 3);
+}

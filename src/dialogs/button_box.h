@@ -17,5 +17,9 @@ int ButtonBox(const std::vector<std::string>& lines, const std::vector<std::stri
 constexpr size_t kBoxLineMax = 96;
 std::string FitBoxLine(const std::string& line);
 
+// The black-edged red panel the name, size and co-ord dialogs draw on, from
+// (300, 200) to (600, bottom).
+void DrawDialogPanel(int bottom);
+
 // -1 when no key waits; a character key in its upper-case form; 1000 + scan code.
 int ReadKeyCodeUpper();

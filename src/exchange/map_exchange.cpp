@@ -4,7 +4,11 @@
 #include <cctype>
 
 #include "base/names.h"
+#include "base/screen.h"
+#include "dialogs/button_box.h"
 #include "dialogs/dos_helpers.h"
+#include "dialogs/notice_box.h"
+#include "dialogs/screen_guard.h"
 #include "exchange/map_picture.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_rules.h"
@@ -73,7 +77,8 @@ bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string&
                bool plain, std::string* error, std::string* note) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
-  if (IsTmxTarget(target)) return ExportTmx(s, mapFile, target, error, note);
+  if (IsTmxTarget(target))
+    return ExportTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, error, note);
   return Refuse(error, target + ": the name must end in .png or .tmx");
 }
 
@@ -94,17 +99,53 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
   return true;
 }
 
-bool ExportFromEditor(State& s, std::vector<std::string>& written, std::string* error) {
-  written.clear();
-  // The map as it stands, unsaved edits included; the state's saved image stays.
+namespace {
+
+// The file and the reason of a writer's "Cannot write FILE: why".
+bool Failed(const std::string& file, const std::string& error, std::string& failedFile,
+            std::string& why) {
+  failedFile = file;
+  const std::string prefix = "Cannot write " + file + ": ";
+  why = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+  return false;
+}
+
+}  // namespace
+
+bool ExportFromEditor(State& s, std::string& file, std::string& why) {
+  // The map file as a save would write it; the state's saved image stays.
   State copy = s;
   const std::vector<uint8_t> mapFile = EncodeMapData(copy);
   const std::string png = MapFileName(s.TilesFileName, ".png");
   const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
-  if (!ExportMapPicture(s, png, false, error)) return false;
-  written.push_back(png);
-  if (!ExportTmx(s, mapFile, tmx, error, nullptr)) return false;
-  written.push_back(tmx);
-  written.push_back(TilesetFileFor(tmx));
+  // An empty name would give hidden files.
+  if (png == ".png") return Failed(png, "the map name is empty", file, why);
+  std::string error;
+  if (!ExportMapPicture(s, png, false, &error)) return Failed(png, error, file, why);
+  if (!ExportTmx(s, mapFile, "", tmx, &error, nullptr)) {
+    const std::string tiles = TilesetFileFor(tmx);
+    return Failed(error.find(tiles) != std::string::npos ? tiles : tmx, error, file, why);
+  }
   return true;
+}
+
+void ExportMapFiles(State& s) {
+  std::string file, why;
+  bool written = false;
+  {
+    ClipTo(kWholeScreen);
+    SaveWholeScreen(s.ScreenXms);
+    // Drawn unseen; the page is shown again as it was.
+    HiddenPage page(s);
+    written = ExportFromEditor(s, file, why);
+    RestoreWholeScreen(s.ScreenXms);
+  }
+  if (!written) {
+    ButtonBox({"Map not exported", file + " was not written:", why, ""}, {"  OK  "});
+    return;
+  }
+  const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
+  std::string notice = "     Map exported     |  Picture= " + MapFileName(s.TilesFileName, ".png") +
+                       "|  Tiled map= " + tmx + "|  Tiles= " + TilesetFileFor(tmx);
+  NoticeBox(notice, 3);
 }

@@ -14,8 +14,9 @@
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
                     std::string* error);
 
-// Writes the map as target: ".png" the whole picture, ".tmx" a TMX map with
-// its tileset picture. note gets what a TMX cannot show exactly, or "".
+// Writes the map LoadMapQuietly loaded as target: ".png" the whole picture,
+// ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels).
+// note gets what a TMX cannot show exactly, or "".
 bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
                bool plain, std::string* error, std::string* note);
 bool IsPictureTarget(const std::string& target);
@@ -26,6 +27,11 @@ bool IsTmxTarget(const std::string& target);
 bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
                       std::string* error);
 
-// F9: NAME.png and NAME.tmx (with NAME-tiles.png) of the map as it stands.
-// Returns the files written; on failure false with the file and the reason.
-bool ExportFromEditor(State& s, std::vector<std::string>& written, std::string* error);
+// NAME.png and NAME.tmx (with NAME-tiles.png) of the map as it stands, unsaved
+// edits included, drawn on the hidden page. On failure false with the file
+// and the reason.
+bool ExportFromEditor(State& s, std::string& file, std::string& why);
+
+// F9: ExportFromEditor with the screen kept, then a notice naming the files,
+// or a box saying which file was not written and why.
+void ExportMapFiles(State& s);

@@ -194,12 +194,29 @@ int CountObjects(const State& s) {
   return n;
 }
 
-bool WriteTileset(State& s, const std::string& file, std::string* error) {
-  const int drawPage = ActiveDrawPage();
-  SetActivePage(1 - ShownPage());
-  DrawTileSheet(s, s.TileCount);
+// The stored sheet as it is, pixel for pixel, so that an import gives the
+// same file back; without one, the sheet of the tiles as they stand.
+void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
+  if (storedSheet.empty()) {
+    DrawTileSheet(s, s.TileCount);
+    return;
+  }
+  // Reading the picture loads its colour table, which is not the map's.
+  uint8_t palette[256][3];
+  KitPalette(palette);
+  SetClip(0, 0, kScreenW, kScreenH);
+  ClearClipArea(0);
+  if (!ImportImage(storedSheet, 0, 0)) DrawTileSheet(s, s.TileCount);
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
+}
+
+bool WriteTileset(const State& s, const std::string& file, const std::string& storedSheet,
+                  std::string* error) {
   uint8_t colours[256][3];
   PictureColours(colours);
+  const int drawPage = ActiveDrawPage();
+  SetActivePage(1 - ShownPage());
+  DrawTilesetPicture(s, storedSheet);
   PngWriter png;
   bool ok = png.Begin(file, kScreenW, kScreenH, colours, error) &&
             png.WriteRows(PagePixels(ActiveDrawPage()), kScreenH, error) && png.Finish(error);
@@ -238,11 +255,11 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   return p.CStr();
 }
 
-bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& tmxFile,
-               std::string* error, std::string* note) {
+bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+               const std::string& tmxFile, std::string* error, std::string* note) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
-  if (!WriteTileset(s, tileset, error)) return false;
+  if (!WriteTileset(s, tileset, storedSheet, error)) return false;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
   const std::string text = TmxText(s, mapFile, BaseName(tileset), name);

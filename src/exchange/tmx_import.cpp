@@ -1,6 +1,7 @@
 #include "exchange/tmx_import.h"
 
 #include <tinyxml2.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +101,8 @@ bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
   if (e == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED || e == tinyxml2::XML_ERROR_FILE_READ_ERROR)
     return f.Fail("Cannot read " + file);
   if (e != tinyxml2::XML_SUCCESS)
-    return f.Fail(file + " is not a complete TMX file: " + (doc.ErrorStr() ? doc.ErrorStr() : ""));
+    return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
+                  std::to_string(doc.ErrorLineNum()));
   return true;
 }
 
@@ -220,15 +222,35 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool ReadGids(const XMLElement* layer, std::vector<uint32_t>& gids, Failure& f) {
+// zlib or gzip data (inflate tells them apart by their headers), at most
+// limit bytes of it: more is refused unread.
+bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out) {
+  out.assign(limit + 1, 0);
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&z, Z_FINISH);
+  const size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  out.resize(produced);
+  return result == Z_STREAM_END && produced <= limit;
+}
+
+bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids, Failure& f) {
   const XMLElement* data = layer->FirstChildElement("data");
   if (!data) return f.Fail("the tile layer has no data");
   if (data->FirstChildElement("chunk")) return f.Fail("layer data in chunks is not supported");
   const std::string encoding = TextAttribute(data, "encoding");
   const std::string compression = TextAttribute(data, "compression");
-  if (!compression.empty())
+  const bool zipped = compression == "zlib" || compression == "gzip";
+  if (!compression.empty() && !zipped)
     return f.Fail("compressed layer data (" + compression +
-                  ") is not supported: save the map with the CSV layer format");
+                  ") is not supported: save the map with the CSV, base64, zlib or gzip layer format");
+  if (zipped && encoding != "base64")
+    return f.Fail(compression + " layer data must be base64-encoded");
   const char* text = data->GetText();
   if (encoding == "csv") {
     std::string t = text ? text : "";
@@ -239,8 +261,16 @@ bool ReadGids(const XMLElement* layer, std::vector<uint32_t>& gids, Failure& f) 
     if (!in.eof()) return f.Fail("the tile layer's CSV data holds something other than numbers");
   } else if (encoding == "base64") {
     std::vector<uint8_t> bytes;
-    if (!DecodeBase64(text ? text : "", bytes) || bytes.size() % 4 != 0)
+    if (!DecodeBase64(text ? text : "", bytes))
       return f.Fail("the tile layer's base64 data is damaged");
+    if (zipped) {
+      std::vector<uint8_t> packed;
+      packed.swap(bytes);
+      if (!Inflate(packed, 4 * cells, bytes))
+        return f.Fail("the tile layer's " + compression + " data is damaged or holds more than " +
+                      std::to_string(cells) + " tiles");
+    }
+    if (bytes.size() % 4 != 0) return f.Fail("the tile layer's base64 data is damaged");
     for (size_t i = 0; i < bytes.size(); i += 4)
       gids.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
                      (static_cast<uint32_t>(bytes[i + 3]) << 24));
@@ -260,8 +290,8 @@ bool ReadTerrain(const XMLElement* m, const Tileset& t, State& s, int& highest, 
   const XMLElement* layer = m->FirstChildElement("layer");
   if (!layer) return f.Fail("the map has no tile layer");
   std::vector<uint32_t> gids;
-  if (!ReadGids(layer, gids, f)) return false;
   const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
+  if (!ReadGids(layer, cells, gids, f)) return false;
   if (gids.size() != cells)
     return f.Fail("the tile layer holds " + std::to_string(gids.size()) + " tiles for " +
                   std::to_string(cells) + " cells");
@@ -483,8 +513,19 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector
   SaveRectToXms(0, 0, s.CellW - 1, s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
 }
 
+// A paletted picture laid out as our tile sheets are (ours, or one edited in
+// place) is the sheet as it stands, pixels outside the tiles included.
+bool IsSheetAsStored(const State& s, const Tileset& t, const MapHeader& h) {
+  const TmxShape shape = TmxShapeFor(s);
+  return t.image.indexed && t.image.width == kScreenW && t.image.height == kScreenH &&
+         t.firstGid == 1 && t.margin == 0 && t.spacing == 0 && t.tileWidth == s.CellW &&
+         t.tileHeight == s.CellH && t.offsetX == shape.offsetX && t.offsetY == shape.offsetY &&
+         h.tileWidth == shape.tileWidth && h.tileHeight == shape.tileHeight;
+}
+
 std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
                                const std::vector<uint8_t>& indices, const uint8_t palette[256][3]) {
+  if (IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
   SetClip(0, 0, kScreenW, kScreenH);
@@ -575,6 +616,8 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
                 std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
                 std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
   if (!ok) {
+    // Every message names the file it is about.
+    if (f.message.rfind(tmxFile, 0) != 0) f.message = tmxFile + ": " + f.message;
     if (error) *error = f.message;
     return false;
   }

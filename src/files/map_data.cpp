@@ -235,7 +235,7 @@ bool SaveMapData(State& s, const std::string& name) {
   std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
   for (const auto& [file, backup] : kept) {
     ForgetRefusedFile(s, file);
-    notice += "|  Refused " + file + " kept as " + backup;
+    notice += "|  Old " + file + " kept as " + backup;
   }
   RememberSavedPictures(s);
   NoticeBox(notice, 3);

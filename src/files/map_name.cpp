@@ -18,7 +18,6 @@ const char* const kDefaultsFile = "default.map";
 const char* const kBuiltInName = "maptiles";
 const char* const kNameCharacters =
     "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm012345689";
-constexpr size_t kDefaultsLimit = 4096;   // one short line is all that matters
 
 constexpr size_t kLongestName = 8;           // what the name dialog keeps
 const char* const kLetterOrDigit =
@@ -65,7 +64,7 @@ std::string ReadTextItem(const std::string& line) {
 DefaultsName ReadDefaultsName() {
   if (!FileExists(kDefaultsFile)) return {kBuiltInName, "", ""};
   std::vector<uint8_t> bytes;
-  if (ReadFileCapped(kDefaultsFile, kDefaultsLimit, bytes, nullptr) != ReadFault::kNone) {
+  if (ReadFileCapped(kDefaultsFile, kDefaultsFileLimit, bytes, nullptr) != ReadFault::kNone) {
     return {kBuiltInName, "", "it could not be read"};
   }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
@@ -85,8 +84,7 @@ void TellRefusedDefaultsName(const DefaultsName& d) {
 
 void InputMapName(State& s, std::string& name) {
   ModalScreen screen(s.ScreenXms);
-  FillBox(300, 200, 600, 300, 0);
-  FillBox(302, 202, 598, 298, 3);
+  DrawDialogPanel(300);
   DrawText(320, 216, "Input Map Name ", 4, 3);
   DrawText(320, 232, "Excluding Path and extension ", 4, 3);
 

@@ -1,9 +1,13 @@
 // "default.map" and the map name dialogs.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/state.h"
+
+// "default.map" holds one short line; a larger file is not read.
+constexpr size_t kDefaultsFileLimit = 4096;
 
 // Reads one text item from a line as the program's files store them.
 std::string ReadTextItem(const std::string& line);

@@ -17,11 +17,6 @@ namespace {
 
 std::string SizeText(long w, long h) { return NumText(w) + " by" + NumText(h); }
 
-void DrawPanel() {
-  FillBox(300, 200, 600, 300, 0);
-  FillBox(302, 202, 598, 298, 3);
-}
-
 // Lets the user edit a number field of the given width; returns its value.
 int EditNumber(int value, int width, int x, int y) {
   std::string text = NumberField(value, width);
@@ -30,6 +25,27 @@ int EditNumber(int value, int width, int x, int y) {
   int typed = Nearest(static_cast<float>(TextValue(text)));
   DrawText(x, y, NumberField(typed, width), 4, 3);
   return typed;
+}
+
+// The panel both size dialogs ask with: a title and two labelled number
+// fields, the second shown while the first is edited.
+struct SizeForm {
+  const char* title;
+  const char* firstLabel;
+  const char* secondLabel;
+  int fieldX, width;
+  bool blankSecond;   // the second field is cleared before it is edited
+};
+
+void AskSize(const SizeForm& f, int& first, int& second) {
+  DrawDialogPanel(300);
+  DrawText(320, 216, f.title, 4, 3);
+  DrawText(340, 248, f.firstLabel, 4, 3);
+  DrawText(340, 264, f.secondLabel, 4, 3);
+  DrawText(f.fieldX, 264, NumberField(second, f.width), 4, 3);
+  first = EditNumber(first, f.width, f.fieldX, 248);
+  if (f.blankSecond) DrawText(f.fieldX, 264, std::string(static_cast<size_t>(f.width), ' '), 4, 3);
+  second = EditNumber(second, f.width, f.fieldX, 264);
 }
 
 // Empty when the size can be stored, else the reason it cannot.
@@ -54,6 +70,19 @@ void RecutTiles(State& s, int w, int h) {
   }
 }
 
+// The sheet grid of w x h cells may hold fewer slots than there are tiles:
+// the next save would drop the rest, so the user is asked first.
+bool MayLeaveTilesWithoutSlot(const State& s, int w, int h) {
+  const int slots = (kScreenW / w) * (kScreenH / h);
+  if (s.TileCount <= slots) return true;
+  const int lost = s.TileCount - slots;
+  return ButtonBox({"The tile sheet of" + SizeText(w, h) + " cells holds",
+                    std::to_string(slots) + " tiles: " + std::to_string(lost) + " of the " +
+                        std::to_string(s.TileCount) + " tiles would",
+                    "have no slot and a save drops them", ""},
+                   {"PROCEED", "CANCEL "}) == 1;
+}
+
 }  // namespace
 
 void MapInfoBox(State& s, const std::string& name) {
@@ -65,14 +94,8 @@ void MapInfoBox(State& s, const std::string& name) {
 
 void MapSizeDialog(State& s) {
   ModalScreen screen(s.ScreenXms);
-  DrawPanel();
-  DrawText(320, 216, "Input Map Size in Cells", 4, 3);
-  DrawText(340, 248, "X Size:", 4, 3);
-  DrawText(340, 264, "Y Size", 4, 3);
-  DrawText(390, 264, NumberField(s.MapCellsY, 4), 4, 3);
-  int w = EditNumber(s.MapCellsX, 4, 390, 248);
-  DrawText(390, 264, "    ", 4, 3);
-  int h = EditNumber(s.MapCellsY, 4, 390, 264);
+  int w = s.MapCellsX, h = s.MapCellsY;
+  AskSize({"Input Map Size in Cells", "X Size:", "Y Size", 390, 4, true}, w, h);
 
   if (w != s.MapCellsX || h != s.MapCellsY) {
     std::string refusal = SizeRefusal(w, h);
@@ -89,15 +112,11 @@ void MapSizeDialog(State& s) {
 
 void CellSizeDialog(State& s) {
   ModalScreen screen(s.ScreenXms);
-  DrawPanel();
-  DrawText(320, 216, "Input Cell Size in pixels", 4, 3);
-  DrawText(340, 248, "X pixels:", 4, 3);
-  DrawText(340, 264, "Y pixels", 4, 3);
-  DrawText(420, 264, NumberField(s.CellH, 3), 4, 3);
-  int w = EditNumber(s.CellW, 3, 420, 248);
-  int h = EditNumber(s.CellH, 3, 420, 264);
+  int w = s.CellW, h = s.CellH;
+  AskSize({"Input Cell Size in pixels", "X pixels:", "Y pixels", 420, 3, false}, w, h);
   w = MaxOf(MinOf(w, kMaxCellSize), kMinCellSize);
   h = MaxOf(MinOf(h, kMaxCellSize), kMinCellSize);
+  if (!MayLeaveTilesWithoutSlot(s, w, h)) return;
 
   MouseHide();
   RecutTiles(s, w, h);

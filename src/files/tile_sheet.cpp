@@ -104,11 +104,26 @@ void LoadTileSheet(State& s, const std::string& name) {
   SaveWholeScreen(s.ScreenXms);
 
   std::string bmp = MapFileName(name, ".bmp");
+  std::string pal = MapFileName(name, ".pal");
   std::string readError, writeError;
+  bool converted = false;
   if (FileExists(bmp)) {
-    if (ImportImage(bmp, 0, 0, &readError)) {
+    std::vector<uint8_t> picture;
+    bool drawn = ReadFileCapped(bmp, kMaxPictureBytes, picture, &readError) == ReadFault::kNone;
+    if (drawn && PictureBits(picture) >= 24) {
+      // A paint program's true-colour save: its colours become the nearest
+      // ones of the palette the map will have.
+      converted = true;
+      if (FileExists(pal)) LoadPaletteText(pal);
+      drawn = ImportTrueColourImage(picture, 0, 0, &readError);
+    } else if (drawn) {
+      drawn = ImportImageBytes(picture, 0, 0, &readError);
+    }
+    if (drawn) {
       if (WasRefused(s, MapFileName(name, ".bin"))) TakeEveryHeldTile(s, g);
       CutSlots(s, g);
+      // The true-colour original is kept when a save replaces it.
+      if (converted) NoteRefusedFile(s, bmp);
     } else {
       // The damaged sheet stays on disk untouched until the user saves, who
       // gets it kept under a backup name.
@@ -122,7 +137,6 @@ void LoadTileSheet(State& s, const std::string& name) {
   }
   BlankExtraTiles(s, g);
 
-  std::string pal = MapFileName(name, ".pal");
   std::string palError;
   if (FileExists(pal) && !LoadPaletteText(pal, &palError)) {
     NoteRefusedFile(s, pal);
@@ -134,6 +148,9 @@ void LoadTileSheet(State& s, const std::string& name) {
 
   if (!readError.empty()) {
     ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
+  } else if (converted) {
+    ProblemBox("Tile sheet converted to the palette", bmp, "Each colour became the nearest palette colour",
+               "A save keeps the original beside it");
   }
   if (!writeError.empty()) ProblemBox("Tile sheet not written", bmp, writeError, "");
   if (!palError.empty()) {

@@ -29,8 +29,7 @@ void DrawPreviews(const State& s, const std::array<int16_t, 6>& params) {
 }
 
 void DrawCoordPanel(const State& s, const std::array<int16_t, 6>& params) {
-  FillBox(300, 200, 600, 370, 0);
-  FillBox(302, 202, 598, 368, 3);
+  DrawDialogPanel(370);
   DrawText(320, 208, "Edit Parameters For", 4, 3);
   DrawText(320, 224, "Calculating Map Coordinates", 4, 3);
   DrawText(330, 256, "Prime Offset:", 4, 3);

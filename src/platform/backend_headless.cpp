@@ -25,24 +25,15 @@ void HeadlessBackend::Queue(const ReplayStep& step) {
 }
 
 void HeadlessBackend::Move(int x, int y) {
-  ReplayStep step;
-  step.kind = StepKind::kMove;
-  step.x = x;
-  step.y = y;
-  Queue(step);
+  Queue({.kind = StepKind::kMove, .x = x, .y = y});
 }
 
 void HeadlessBackend::Press(int buttons) {
-  ReplayStep step;
-  step.kind = StepKind::kPress;
-  step.buttons = buttons;
-  Queue(step);
+  Queue({.kind = StepKind::kPress, .buttons = buttons});
 }
 
 void HeadlessBackend::Release() {
-  ReplayStep step;
-  step.kind = StepKind::kRelease;
-  Queue(step);
+  Queue({.kind = StepKind::kRelease});
 }
 
 void HeadlessBackend::Click(int x, int y, int buttons) {
@@ -52,10 +43,7 @@ void HeadlessBackend::Click(int x, int y, int buttons) {
 }
 
 void HeadlessBackend::Key(int code) {
-  ReplayStep step;
-  step.kind = StepKind::kKey;
-  step.key = code;
-  Queue(step);
+  Queue({.kind = StepKind::kKey, .key = code});
 }
 
 void HeadlessBackend::Type(const std::string& text) {
@@ -65,39 +53,23 @@ void HeadlessBackend::Type(const std::string& text) {
 }
 
 void HeadlessBackend::Ctrl(bool down) {
-  ReplayStep step;
-  step.kind = StepKind::kCtrl;
-  step.down = down;
-  Queue(step);
+  Queue({.kind = StepKind::kCtrl, .down = down});
 }
 
 void HeadlessBackend::Shift(bool down) {
-  ReplayStep step;
-  step.kind = StepKind::kShift;
-  step.down = down;
-  Queue(step);
+  Queue({.kind = StepKind::kShift, .down = down});
 }
 
 void HeadlessBackend::Wheel(int right, int down) {
-  ReplayStep step;
-  step.kind = StepKind::kWheel;
-  step.x = right;
-  step.y = down;
-  Queue(step);
+  Queue({.kind = StepKind::kWheel, .x = right, .y = down});
 }
 
 void HeadlessBackend::Wait(int64_t ms) {
-  ReplayStep step;
-  step.kind = StepKind::kWait;
-  step.ms = ms;
-  Queue(step);
+  Queue({.kind = StepKind::kWait, .ms = ms});
 }
 
 void HeadlessBackend::Shot(const std::string& file) {
-  ReplayStep step;
-  step.kind = StepKind::kShot;
-  step.file = file;
-  Queue(step);
+  Queue({.kind = StepKind::kShot, .file = file});
 }
 
 void HeadlessBackend::End() {

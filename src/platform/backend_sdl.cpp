@@ -69,6 +69,7 @@ int ExtendedKeyCode(SDL_Keycode key, uint16_t mod) {
     case SDLK_F6: return keycode::kF6;
     case SDLK_F7: return keycode::kF7;
     case SDLK_F8: return keycode::kF8;
+    case SDLK_F9: return keycode::kF9;
     default: break;
   }
   // The keypad moves, as on a PC keyboard, while Num Lock is off.

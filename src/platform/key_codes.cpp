@@ -17,6 +17,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"PgDn", keycode::kPgDn},     {"Home", keycode::kHome},     {"End", keycode::kEnd},
     {"Ins", keycode::kIns},       {"Del", keycode::kDel},       {"F5", keycode::kF5},
     {"F6", keycode::kF6},         {"F7", keycode::kF7},         {"F8", keycode::kF8},
+    {"F9", keycode::kF9},
 };
 
 bool SameIgnoringCase(const std::string& a, const char* b) {

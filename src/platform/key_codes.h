@@ -19,6 +19,7 @@ constexpr int kF5 = 1063;
 constexpr int kF6 = 1064;
 constexpr int kF7 = 1065;
 constexpr int kF8 = 1066;
+constexpr int kF9 = 1067;
 constexpr int kHome = 1071;
 constexpr int kUp = 1072;
 constexpr int kPgUp = 1073;

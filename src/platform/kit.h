@@ -129,6 +129,14 @@ std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256]
 // larger than kMaxPictureBytes is refused without being read.
 constexpr size_t kMaxPictureBytes = 14 + 124 + 256 * 4 + 800 * 600 * 4;  // 32 bits a pixel
 bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
+// Bits per pixel of a picture whose headers and bytes agree (1, 4, 8, 24 or
+// 32), else 0.
+int PictureBits(const std::vector<uint8_t>& bytes);
+// Draws a 24- or 32-bit picture at (x, y), every pixel as the palette entry
+// nearest its colour; the palette stays as it is. False with the message for
+// any other picture.
+bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y,
+                           std::string* error = nullptr);
 // The same for a picture already in memory; safe for any bytes.
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,
                       std::string* error = nullptr);

@@ -1,6 +1,8 @@
 // BMP pictures: the 8-bit export of a page and the import of a picture file.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/safe_files.h"
 #include "platform/kit_pixels.h"
@@ -51,7 +53,9 @@ struct BmpLayout {
   int tableEntryBytes = 4;
 };
 
-bool ReadLayout(const std::vector<uint8_t>& b, BmpLayout& l, std::string* error) {
+// trueColour: 32-bit pictures pass too, uncompressed or with the plain
+// bit-field masks (red, green, blue in bytes 2, 1, 0), as paint programs write them.
+bool ReadLayout(const std::vector<uint8_t>& b, BmpLayout& l, std::string* error, bool trueColour = false) {
   const char* damaged = "Picture file damaged";
   if (b.size() < 2 || b[0] != 'B' || b[1] != 'M') {
     SetError(error, "Unknown type.");
@@ -84,11 +88,13 @@ bool ReadLayout(const std::vector<uint8_t>& b, BmpLayout& l, std::string* error)
     SetError(error, "Unknown type.");
     return false;
   }
-  if (compression != 0) {
+  const bool plainMasks = compression == 3 && b.size() >= 66 && Get32(b, 54) == 0xFF0000 &&
+                          Get32(b, 58) == 0xFF00 && Get32(b, 62) == 0xFF;
+  if (compression != 0 && !(trueColour && l.bits == 32 && plainMasks)) {
     SetError(error, "Unknown type.");
     return false;
   }
-  if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 24) {
+  if (l.bits != 1 && l.bits != 4 && l.bits != 8 && l.bits != 24 && !(trueColour && l.bits == 32)) {
     SetError(error, "Bit type not supported");
     return false;
   }
@@ -101,7 +107,7 @@ bool ReadLayout(const std::vector<uint8_t>& b, BmpLayout& l, std::string* error)
   l.rowBytes = (l.width * l.bits + 31) / 32 * 4;
   l.tableAt = 14 + static_cast<size_t>(infoSize);
   if (l.bits <= 8 && l.tableEntries == 0) l.tableEntries = 1 << l.bits;
-  if (l.bits == 24) l.tableEntries = 0;
+  if (l.bits > 8) l.tableEntries = 0;
   uint64_t tableEnd = l.tableAt + static_cast<uint64_t>(l.tableEntries) * l.tableEntryBytes;
   uint64_t pixelEnd = static_cast<uint64_t>(offset) + static_cast<uint64_t>(l.rowBytes) * l.height;
   if (offset < l.tableAt || tableEnd > b.size() || pixelEnd > b.size()) {
@@ -180,6 +186,57 @@ bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::stri
   for (int i = 0; i < l.tableEntries; ++i) {
     const uint8_t* c = bytes.data() + l.tableAt + static_cast<size_t>(i) * l.tableEntryBytes;
     SetPaletteEntry(i, (c[2] & 248) / 4, (c[1] & 248) / 4, (c[0] & 248) / 4);
+  }
+  return true;
+}
+
+int PictureBits(const std::vector<uint8_t>& bytes) {
+  BmpLayout l;
+  return ReadLayout(bytes, l, nullptr, true) ? l.bits : 0;
+}
+
+bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y, std::string* error) {
+  BmpLayout l;
+  if (!ReadLayout(bytes, l, error, true)) return false;
+  if (l.bits < 24) {
+    SetError(error, "Bit type not supported");
+    return false;
+  }
+  Kit& k = TheKit();
+  // The palette as the picture files store it, to measure against.
+  int stored[256][3];
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) stored[i][c] = ScaleComponent(k.palette[i][c]);
+  std::unordered_map<uint32_t, uint8_t> nearest;   // a sheet has few colours
+  auto entryFor = [&](int red, int green, int blue) {
+    const uint32_t key = static_cast<uint32_t>(red << 16 | green << 8 | blue);
+    auto found = nearest.find(key);
+    if (found != nearest.end()) return found->second;
+    int best = 0, bestDistance = INT32_MAX;
+    for (int i = 0; i < 256; ++i) {
+      const int dr = red - stored[i][0], dg = green - stored[i][1], db = blue - stored[i][2];
+      const int d = dr * dr + dg * dg + db * db;
+      if (d < bestDistance) best = i, bestDistance = d;   // ties: the lowest entry
+    }
+    nearest.emplace(key, static_cast<uint8_t>(best));
+    return static_cast<uint8_t>(best);
+  };
+  const int step = l.bits / 8;
+  int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
+  int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  int64_t endRow = std::min<int64_t>(l.height, kScreenH - static_cast<int64_t>(y));
+  std::vector<uint8_t> line;
+  for (int64_t r = firstRow; r < endRow && firstCol < endCol; ++r) {
+    int64_t storedRow = l.topDown ? r : l.height - 1 - r;
+    const uint8_t* row = bytes.data() + l.pixelsAt + storedRow * l.rowBytes;
+    line.clear();
+    for (int64_t c = firstCol; c < endCol; ++c) {
+      const uint8_t* p = row + c * step;
+      line.push_back(entryFor(p[2], p[1], p[0]));
+    }
+    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
+             static_cast<int>(line.size()));
   }
   return true;
 }

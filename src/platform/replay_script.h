@@ -15,7 +15,7 @@ struct ReplayStep {
   int key = 0;          // kKey: program key code
   bool down = false;    // kCtrl, kShift
   int64_t ms = 0;       // kWait
-  std::string file;     // kShot
+  std::string file{};   // kShot
   int line = 0;         // script line; 0 when queued from code
 };
 

@@ -90,7 +90,7 @@ void SavePaletteFile(State& s, const std::string& name) {
     ForgetRefusedFile(s, file);
     RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
-    if (!backup.empty()) message += "|Refused file kept as " + backup;
+    if (!backup.empty()) message += "|Old file kept as " + backup;
     NoticeBox(message, 3);
   } else {
     ButtonBox({"The palette was not saved.", error}, {"  OK  "});

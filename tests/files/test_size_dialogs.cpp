@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kEnter = 13, kEsc = 27;
+constexpr int kEnter = 13, kEsc = 27, kTab = 9;
 
 // Terrain, road and river words that differ from cell to cell; terrain 0 on
 // every seventh cell, side bits of both kinds, and bits pointing off the map.
@@ -262,3 +262,38 @@ TEST_F(CellSizeTest, LeavingBothFieldsAsTheyAreKeepsTheTiles) {
 }
 
 }  // namespace
+
+// A size whose sheet grid holds fewer slots than there are tiles says how many
+// would be lost and changes nothing on CANCEL.
+TEST_F(CellSizeTest, SizeLeavingTilesWithoutASlotAsksFirst) {
+  FreeTileBlocks(s);
+  s.TileCount = 20;
+  AllocTileBlocks(s, s.TileCount);
+  for (int k = 1; k <= s.TileCount; ++k) SaveRectToXms(100, 100, 149, 149, s.TileXms[k]);
+  const std::string shot = ShotPath("slots");
+  Field("200");
+  Field("200");
+  Input().Shot(shot);
+  Input().Key(kTab);     // CANCEL
+  Input().Key(kEnter);
+  Guard();
+  CellSizeDialog(s);
+  EXPECT_TRUE(BoxShown(shot, {"The tile sheet of 200 by 200 cells holds", "12 tiles: 8 of the 20 tiles would",
+                              "have no slot and a save drops them", ""}));
+  EXPECT_EQ(s.CellW, 50);
+  EXPECT_EQ(s.CellH, 50);
+
+  Field("200");
+  Field("200");
+  Input().Key(kEnter);   // PROCEED
+  Guard();
+  CellSizeDialog(s);
+  EXPECT_EQ(s.CellW, 200);
+
+  // With room for every tile nothing is asked.
+  Field("60");
+  Field("60");
+  Guard();
+  CellSizeDialog(s);
+  EXPECT_EQ(s.CellW, 60);
+}

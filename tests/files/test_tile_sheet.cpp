@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "support/files_fixture.h"
+#include "files/map_data.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "tiles/tile_store.h"
@@ -192,4 +193,50 @@ TEST_F(FilesTest, MoreTilesThanSlotsStayDrawable) {
   LoadTileSheet(s, "maptiles");
   EXPECT_EQ(s.TileCount, 200);
   EXPECT_EQ(XmsBlocksInUse(), 201);   // 200 tiles and the screen block
+}
+
+// A true-colour sheet: every pixel becomes the palette entry nearest its
+// colour, a box says so, and a save keeps the original beside the new sheet.
+TEST_F(FilesTest, TrueColourSheetIsMatchedToThePaletteAndKeptAtSave) {
+  for (int bits : {24, 32}) {
+    for (int i = 0; i < 256; ++i) SetPaletteEntry(i, 63, 63, 63);
+    SetPaletteEntry(1, 63, 0, 0);
+    SetPaletteEntry(2, 0, 63, 0);
+    SetPaletteEntry(3, 0, 0, 63);
+    SetPaletteEntry(4, 0, 0, 0);
+    Picture p;
+    p.width = 800;
+    p.height = 600;
+    p.pixels.assign(800 * 600, 0);
+    const uint8_t colours[4][3] = {{0, 0, 0}, {255, 0, 0}, {10, 240, 12}, {20, 0, 230}};
+    for (int i = 0; i < 4; ++i)
+      for (int c = 0; c < 3; ++c) p.palette[i][c] = colours[i][c];
+    for (int k = 1; k <= 3; ++k)
+      for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 50; ++x) p.pixels[static_cast<size_t>(y) * 800 + (k - 1) * 50 + x] = static_cast<uint8_t>(k);
+    const std::vector<uint8_t> original = BmpBytes(p, bits);
+    WriteBytes("maptiles.bmp", original);
+    fs::remove("maptiles.bmp.orig");
+    SetCells(s, 50, 50, 4);
+    std::string shot = QueueShot("box.bmp");
+    Input().Key(13);
+    LoadTileSheet(s, "maptiles");
+
+    EXPECT_TRUE(BoxShown(shot, {"Tile sheet converted to the palette", folder + "/maptiles.bmp",
+                                "Each colour became the nearest palette colour",
+                                "A save keeps the original beside it", ""}))
+        << bits;
+    for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Plain(TilePixels(s, k), k)) << bits << " bits, tile " << k;
+
+    s.MapCellsX = s.MapCellsY = 2;
+    s.MapTerrain.Resize(2, 2);
+    s.MapRoads.Resize(2, 2);
+    s.MapRivers.Resize(2, 2);
+    Input().Wait(4000);   // the "Map saved" notice
+    ASSERT_TRUE(SaveMapData(s, "maptiles")) << bits;
+    EXPECT_EQ(ReadBytes("maptiles.bmp.orig"), original) << bits;
+    Picture saved;
+    ASSERT_TRUE(ReadBmp8("maptiles.bmp", saved));
+    EXPECT_EQ(PixelAt(saved, 120, 30), 3) << bits;
+  }
 }

@@ -8,6 +8,11 @@
 
 #include "support/fuzz_support.h"
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseMaxLen(argc, argv, kDefaultsFileLimit + 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!InScratchFolder()) __builtin_trap();
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -6,8 +6,14 @@
 
 #include "base/state.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 
 #include "support/fuzz_support.h"
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseMaxLen(argc, argv, kMaxMapFileReadBytes + 1);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Loading takes the map's lock, which the kit holds.

@@ -23,6 +23,11 @@ bool Ready() {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  UseMaxLen(argc, argv, kMaxPaletteTextBytes + 1);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!Ready()) __builtin_trap();
   std::FILE* f = std::fopen("fuzz.pal", "wb");

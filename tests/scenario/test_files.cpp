@@ -226,7 +226,7 @@ TEST(FilesScenario, SaveAfterARefusedMapKeepsTheTilesAndTheRefusedFile) {
   ReplayRun run = RunReplay(folder, script);
   ASSERT_EQ(run.status, 0) << run.output;
 
-  EXPECT_EQ(ReadBytes(folder + "/maptiles.bin.refused"), damaged);
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.bin.orig"), damaged);
   Picture saved;
   ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
   EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
@@ -236,5 +236,5 @@ TEST(FilesScenario, SaveAfterARefusedMapKeepsTheTilesAndTheRefusedFile) {
   Picture notice;
   ASSERT_TRUE(ReadBmp8(folder + "/notice.bmp", notice));
   // The fourth line of the notice.
-  EXPECT_TRUE(TextShownAt(notice, 310, 258, "  Refused maptiles.bin kept as maptiles.bin.refused", 4, -1));
+  EXPECT_TRUE(TextShownAt(notice, 310, 258, "  Old maptiles.bin kept as maptiles.bin.orig", 4, -1));
 }

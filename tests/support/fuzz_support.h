@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
@@ -33,4 +35,23 @@ inline bool KitReady() {
     return SetVideoMode(8);
   }();
   return ready;
+}
+
+// For LLVMFuzzerInitialize: inputs may be up to len bytes (the largest file a
+// loader reads, and one more) from the start, unless the command line says
+// otherwise. libFuzzer's own default of 4,096 bytes, or the largest seed grown
+// slowly, stops well short of the largest real files.
+inline void UseMaxLen(int* argc, char*** argv, size_t len) {
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return;
+  static std::vector<char*> args;
+  static std::string flag;
+  static char noLengthControl[] = "-len_control=0";
+  flag = "-max_len=" + std::to_string(len);
+  args.assign(*argv, *argv + *argc);
+  args.push_back(flag.data());
+  args.push_back(noLengthControl);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size()) - 1;
+  *argv = args.data();
 }
