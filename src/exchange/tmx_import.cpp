@@ -607,7 +607,9 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   if (ok) props = Properties(m);
   ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
        ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, t, s, highest, f);
-  if (ok && s.TileCount == 0) s.TileCount = std::max(1, highest);
+  // A map made in Tiled brings every tile of its tileset that the sheet holds.
+  if (ok && s.TileCount == 0)
+    s.TileCount = std::max({1, highest, std::min({t.count, SheetSlots(s), kMaxTiles})});
   if (ok && (s.TileCount < 1 || s.TileCount > kMaxTiles))
     ok = f.Fail(std::to_string(s.TileCount) + " tiles are more than a tile sheet holds (200)");
   if (ok && highest > std::min(SheetSlots(s), kMaxTiles))
