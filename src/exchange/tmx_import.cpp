@@ -47,7 +47,8 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
                   " cells has no cells");
   if (static_cast<int64_t>(h.width) * h.height > kMaxMapCells)
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                  " cells is more than a map file holds (10915 cells)");
+                  " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
+                  " cells)");
   if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
                   std::to_string(h.tileHeight) + " is not supported");
@@ -203,9 +204,7 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   PropertyInt(props, "ShowHexsides", s.ShowHexsides);
   s.TileCount = 0;
   PropertyInt(props, "TileCount", s.TileCount);
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
+  SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
   return true;
 }
 
