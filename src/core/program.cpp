@@ -59,6 +59,7 @@ int RunProgram() {
   std::vector<std::string> unfinished = FinishInterruptedSaves();
   const DefaultsName defaults = ReadDefaultsName();
   s.TilesFileName = defaults.name;
+  RemoveEarlierWritersScratch(s.TilesFileName);
   SetStartupPalette();
   TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});

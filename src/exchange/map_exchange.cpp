@@ -118,6 +118,8 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
   const std::vector<uint8_t> mapFile = EncodeMapData(copy);
   const std::string png = MapFileName(s.TilesFileName, ".png");
   const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
+  // An empty name would give hidden files.
+  if (png == ".png") return Failed(png, "the map name is empty", file, why);
   std::string error;
   if (!ExportMapPicture(s, png, false, &error)) return Failed(png, error, file, why);
   if (!ExportTmx(s, mapFile, "", tmx, &error, nullptr)) {

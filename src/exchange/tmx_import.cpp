@@ -1,6 +1,7 @@
 #include "exchange/tmx_import.h"
 
 #include <tinyxml2.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -137,7 +138,8 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
                   " cells has no cells");
   if (static_cast<int64_t>(h.width) * h.height > kMaxMapCells)
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                  " cells is more than a map file holds (10915 cells)");
+                  " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
+                  " cells)");
   if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
                   std::to_string(h.tileHeight) + " is not supported");
@@ -221,15 +223,35 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
   return true;
 }
 
-bool ReadGids(const XMLElement* layer, std::vector<uint32_t>& gids, Failure& f) {
+// zlib or gzip data (inflate tells them apart by their headers), at most
+// limit bytes of it: more is refused unread.
+bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out) {
+  out.assign(limit + 1, 0);
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = out.data();
+  z.avail_out = static_cast<uInt>(out.size());
+  const int result = inflate(&z, Z_FINISH);
+  const size_t produced = out.size() - z.avail_out;
+  inflateEnd(&z);
+  out.resize(produced);
+  return result == Z_STREAM_END && produced <= limit;
+}
+
+bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids, Failure& f) {
   const XMLElement* data = layer->FirstChildElement("data");
   if (!data) return f.Fail("the tile layer has no data");
   if (data->FirstChildElement("chunk")) return f.Fail("layer data in chunks is not supported");
   const std::string encoding = TextAttribute(data, "encoding");
   const std::string compression = TextAttribute(data, "compression");
-  if (!compression.empty())
+  const bool zipped = compression == "zlib" || compression == "gzip";
+  if (!compression.empty() && !zipped)
     return f.Fail("compressed layer data (" + compression +
-                  ") is not supported: save the map with the CSV layer format");
+                  ") is not supported: save the map with the CSV, base64, zlib or gzip layer format");
+  if (zipped && encoding != "base64")
+    return f.Fail(compression + " layer data must be base64-encoded");
   const char* text = data->GetText();
   if (encoding == "csv") {
     std::string t = text ? text : "";
@@ -240,8 +262,16 @@ bool ReadGids(const XMLElement* layer, std::vector<uint32_t>& gids, Failure& f) 
     if (!in.eof()) return f.Fail("the tile layer's CSV data holds something other than numbers");
   } else if (encoding == "base64") {
     std::vector<uint8_t> bytes;
-    if (!DecodeBase64(text ? text : "", bytes) || bytes.size() % 4 != 0)
+    if (!DecodeBase64(text ? text : "", bytes))
       return f.Fail("the tile layer's base64 data is damaged");
+    if (zipped) {
+      std::vector<uint8_t> packed;
+      packed.swap(bytes);
+      if (!Inflate(packed, 4 * cells, bytes))
+        return f.Fail("the tile layer's " + compression + " data is damaged or holds more than " +
+                      std::to_string(cells) + " tiles");
+    }
+    if (bytes.size() % 4 != 0) return f.Fail("the tile layer's base64 data is damaged");
     for (size_t i = 0; i < bytes.size(); i += 4)
       gids.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
                      (static_cast<uint32_t>(bytes[i + 3]) << 24));
@@ -261,8 +291,8 @@ bool ReadTerrain(const XMLElement* m, const Tileset& t, State& s, int& highest, 
   const XMLElement* layer = m->FirstChildElement("layer");
   if (!layer) return f.Fail("the map has no tile layer");
   std::vector<uint32_t> gids;
-  if (!ReadGids(layer, gids, f)) return false;
   const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
+  if (!ReadGids(layer, cells, gids, f)) return false;
   if (gids.size() != cells)
     return f.Fail("the tile layer holds " + std::to_string(gids.size()) + " tiles for " +
                   std::to_string(cells) + " cells");
@@ -404,9 +434,7 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   PropertyInt(props, "ShowHexsides", s.ShowHexsides);
   s.TileCount = 0;
   PropertyInt(props, "TileCount", s.TileCount);
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
+  SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
   return true;
 }
 
@@ -579,7 +607,9 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   if (ok) props = Properties(m);
   ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
        ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, t, s, highest, f);
-  if (ok && s.TileCount == 0) s.TileCount = std::max(1, highest);
+  // A map made in Tiled brings every tile of its tileset that the sheet holds.
+  if (ok && s.TileCount == 0)
+    s.TileCount = std::max({1, highest, std::min({t.count, SheetSlots(s), kMaxTiles})});
   if (ok && (s.TileCount < 1 || s.TileCount > kMaxTiles))
     ok = f.Fail(std::to_string(s.TileCount) + " tiles are more than a tile sheet holds (200)");
   if (ok && highest > std::min(SheetSlots(s), kMaxTiles))

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/names.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"
@@ -121,7 +122,51 @@ void RemoveLeftovers(const std::set<std::string>& keep) {
   }
 }
 
+// A number as the earlier writers printed it: digits only, no leading zero.
+bool ReadDecimal(const std::string& text, long& value) {
+  if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1)) return false;
+  if (text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stol(text);
+  return true;
+}
+
+// "FILE.tmpPID-N" exactly; pid gets PID.
+bool IsPidScratchOf(const std::string& name, const std::string& file, int& pid) {
+  const std::string prefix = file + ".tmp";
+  if (name.compare(0, prefix.size(), prefix) != 0) return false;
+  const std::string rest = name.substr(prefix.size());
+  const size_t dash = rest.find('-');
+  long p = 0, n = 0;
+  if (dash == std::string::npos || !ReadDecimal(rest.substr(0, dash), p) ||
+      !ReadDecimal(rest.substr(dash + 1), n) || p <= 0) {
+    return false;
+  }
+  pid = static_cast<int>(p);
+  return true;
+}
+
+bool ProcessGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+void RemoveEarlierWritersScratch(const std::string& mapName) {
+  const std::string base = MapFileName(mapName, "");
+  if (!IsPlainFileName(base)) return;
+  // The map file and default.map went through one fixed name; the sheet and
+  // the palette files through names carrying the writer's process id.
+  const std::string fixedForm[] = {base + ".bin", "default.map"};
+  const std::string pidForm[] = {base + ".bmp", base + ".pal", "tempPAL.txt"};
+  for (const std::string& name : FolderNames()) {
+    bool leftover = false;
+    for (const std::string& file : fixedForm) leftover = leftover || name == file + ".tmp";
+    for (const std::string& file : pidForm) {
+      int pid = 0;
+      leftover = leftover || (IsPidScratchOf(name, file, pid) && ProcessGone(pid));
+    }
+    // A link or folder under such a name was not made by a writer: it stays.
+    if (leftover && IsRegularFile(name)) RemoveFile(name);
+  }
+}
 
 std::vector<std::string> FinishInterruptedSaves() {
   std::set<std::string> keep;

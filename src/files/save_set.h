@@ -65,3 +65,10 @@ std::string MapLockName(const std::string& mapName);
 // writer is no longer running are removed. Returns the lines of a box for a
 // journal that could not be finished; empty when all went well.
 std::vector<std::string> FinishInterruptedSaves();
+
+// At start-up, once the map's name is known: the scratch files that earlier
+// versions of the writer left beside this map's files and default.map when
+// they crashed ("maptiles.bin.tmp", "maptiles.bmp.tmp812-0", ...) are removed.
+// Only regular files of exactly those names go, those carrying a process id
+// only when no process of that id runs; nothing else is touched.
+void RemoveEarlierWritersScratch(const std::string& mapName);

@@ -100,6 +100,14 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
     const MapFiles original = ReadMapFiles(folder, "maptiles");
     const CommandRun out = RunAtlas(folder, {"export", "map.tmx"});
     ASSERT_EQ(out.status, 0) << out.err;
+    // What Tiled cannot draw exactly is said, and kept all the same.
+    if (c.map.aHex > c.map.cellH / 2) {
+      EXPECT_TRUE(Contains(out.err, "note: aHex 40 is beyond what a hexagonal TMX map shows (0..20)"))
+          << out.err;
+      EXPECT_TRUE(Contains(out.err, "the cell width 37 is odd")) << out.err;
+    } else {
+      EXPECT_EQ(out.err, "");
+    }
     const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "map.tmx"});
     ASSERT_EQ(back.status, 0) << back.err;
     EXPECT_TRUE(ReadMapFiles(folder, "back") == original);
@@ -108,6 +116,41 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
     const CommandRun again = RunAtlas(folder, {"import", "--map", "again", "tiled.tmx"});
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_TRUE(ReadMapFiles(folder, "again") == original);
+  }
+}
+
+// The tile layer rewritten in Tiled's other layer formats.
+const char* const kRecode = R"(
+import base64, gzip, re, sys, zlib
+text = open(sys.argv[1]).read()
+csv = re.search(r'<data encoding="csv">(.*?)</data>', text, re.S)
+gids = [int(v) for v in csv.group(1).replace(",", " ").split()]
+raw = b"".join(g.to_bytes(4, "little") for g in gids)
+packed = {"base64": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw)}[sys.argv[2]]
+attributes = 'encoding="base64"' + ("" if sys.argv[2] == "base64" else ' compression="%s"' % sys.argv[2])
+data = "<data %s>\n   %s\n  </data>" % (attributes, base64.b64encode(packed).decode())
+open(sys.argv[3], "w").write(text[:csv.start()] + data + text[csv.end():])
+)";
+
+TEST(TmxImport, LayerDataInBase64ZlibAndGzipComesBackTheSame) {
+  const std::string folder = FreshFolder("tmx_formats");
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+  WriteText(folder + "/recode.py", kRecode);
+  for (const std::string format : {"base64", "zlib", "gzip"}) {
+    SCOPED_TRACE(format);
+    const CommandRun recode =
+        RunCommand(folder, {"/usr/bin/python3", "recode.py", "map.tmx", format, "re.tmx"});
+    ASSERT_EQ(recode.status, 0) << recode.err;
+    // Saved by Tiled, which keeps the format it read.
+    ASSERT_EQ(TiledResave(folder, "re.tmx", format + ".tmx").status, 0);
+    ASSERT_TRUE(Contains(ReadText(folder + "/" + format + ".tmx"),
+                         format == "base64" ? "encoding=\"base64\">"
+                                            : "compression=\"" + format + "\""));
+    const CommandRun run = RunAtlas(folder, {"import", "--map", format, format + ".tmx"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadMapFiles(folder, format) == ReadMapFiles(folder, "maptiles"));
   }
 }
 
@@ -163,7 +206,7 @@ TEST(TmxImport, ATileChangedAndARoadRemovedInTiledComeBackSo) {
 }
 
 // A map as Tiled writes a new one: pointy-top hexes in rows, an external
-// tileset of four full-colour tiles, a road from centre to centre.
+// tileset of five full-colour tiles (four used), a road from centre to centre.
 const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="hexagonal" renderorder="right-down" width="6" height="5" tilewidth="40" tileheight="46" infinite="0" hexsidelength="22" staggeraxis="y" staggerindex="odd" nextlayerid="3" nextobjectid="2">
  <tileset firstgid="1" source="colours.tsx"/>
@@ -184,8 +227,8 @@ const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 </map>
 )";
 const char* const kTiledTileset = R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="colours" tilewidth="40" tileheight="46" tilecount="4" columns="4">
- <image source="colours.png" width="160" height="46"/>
+<tileset version="1.8" tiledversion="1.8.2" name="colours" tilewidth="40" tileheight="46" tilecount="5" columns="5">
+ <image source="colours.png" width="200" height="46"/>
 </tileset>
 )";
 
@@ -193,10 +236,10 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
   const std::string folder = FreshFolder("tmx_tiled_made");
   WriteText(folder + "/new.tmx", kTiledMap);
   WriteText(folder + "/colours.tsx", kTiledTileset);
-  // Four tiles of colours a 6-bit palette holds exactly.
+  // Five tiles of colours a 6-bit palette holds exactly.
   const CommandRun picture = RunCommand(
       folder, {"/usr/bin/convert", "-size", "40x46", "xc:#ff0000", "xc:#00ff00", "xc:#0000ff",
-               "xc:#ffff00", "+append", "PNG32:colours.png"});
+               "xc:#ffff00", "xc:#00ffff", "+append", "PNG32:colours.png"});
   ASSERT_EQ(picture.status, 0) << picture.err;
 
   const CommandRun run = RunAtlas(folder, {"import", "--map", "made", "new.tmx"});
@@ -209,6 +252,7 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
   EXPECT_EQ(Word(bin, 11), 40);
   EXPECT_EQ(Word(bin, 13), 34);
   EXPECT_EQ(Word(bin, 7 + 2 * 12), 6);    // aHex
+  EXPECT_EQ(Word(bin, 7 + 2 * 13), 5);    // every tile of the tileset, the unused fifth too
   EXPECT_EQ(Word(bin, 7 + 2 * 14), 0);    // ACROSS
   EXPECT_EQ(Word(bin, CellWordAt(6, 0, 1, 0)), 0);
   EXPECT_EQ(Word(bin, CellWordAt(6, 3, 2, 0)), 1);
@@ -252,7 +296,7 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
   variant("two.tmx", "<layer ", "<tileset firstgid=\"500\" source=\"more.tsx\"/>\n    <layer ");
-  variant("zlib.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zlib\">");
+  variant("zstd.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">");
   variant("big.tmx", "tilewidth=\"50\" tileheight=\"50\" tilecount", "tilewidth=\"250\" tileheight=\"50\" tilecount");
   variant("lefty.tmx", "staggerindex=\"odd\"", "staggerindex=\"even\"");
   WriteMap(folder, "taken", MapSpec{});
@@ -268,7 +312,7 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
-      {{"zlib.tmx"}, "compressed layer data (zlib) is not supported"},
+      {{"zstd.tmx"}, "compressed layer data (zstd) is not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
       {{"lefty.tmx"}, "staggerindex \"even\" is not supported"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},

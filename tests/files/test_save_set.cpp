@@ -1,11 +1,13 @@
 // Saves as one step: the old set or the new set, whatever fails or lies in the way.
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "support/files_fixture.h"
 #include "files/map_data.h"
@@ -421,6 +423,71 @@ TEST_F(SaveSetTest, AJournalThatCannotBeFinishedIsKeptAndNamed) {
   EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
   EXPECT_EQ(ReadBytes("a.bin"), std::vector<uint8_t>{'n'});
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+// A process id no process can have: ids are handed out below the system's maximum.
+int DeadPid() {
+  std::ifstream in("/proc/sys/kernel/pid_max");
+  int max = 0;
+  in >> max;
+  return max > 0 ? max : 4194304;
+}
+
+// What a crash of an earlier writer left is cleared at the next start, for
+// the map it opens; links, folders and names that only look alike stay.
+TEST(StartUpCleaning, RemovesOnlyTheEarlierWritersScratchOfTheMapItOpens) {
+  const std::string folder = FreshFolder("earlier_scratch");
+  const std::string outside = FreshFolder("earlier_scratch_outside") + "/target";
+  const std::string dead = std::to_string(DeadPid());
+  const std::string alive = std::to_string(::getpid());
+  ASSERT_EQ(::kill(DeadPid(), 0), -1);
+  WriteBytes(folder + "/default.map", {'a', 't', 'l', 'a', 's', '\r', '\n'});
+  WriteBytes(outside, {'k', 'e', 'e', 'p'});
+
+  const std::vector<std::string> removed = {
+      "atlas.bin.tmp", "atlas.bmp.tmp" + dead + "-0", "atlas.pal.tmp" + dead + "-17",
+      "tempPAL.txt.tmp" + dead + "-3"};
+  const std::vector<std::string> kept = {
+      "atlas.bmp.tmp" + alive + "-0",    // its writer still runs
+      "maptiles.bin.tmp",                // another map's
+      "atlas.bin.tmp" + dead + "-0",     // forms those files never had
+      "atlas.pal.tmp",
+      "atlas.bmp.tmp" + dead,            // not exactly the form
+      "atlas.bmp.tmp" + dead + "-0x",
+      "atlas.bmp.tmp" + dead + "-",
+      "atlas.bmp.tmp-" + dead + "-0",
+      "atlas.bmp.tmp+" + dead + "-0",
+      "atlas.bmp.tmp0" + dead + "-0",
+      "atlas.bmp.tmp0-0",
+      "atlas.bmp.tmp" + dead + "-0.bmp",
+      "atlas.bin.tmp~",
+      "xatlas.bin.tmp",
+      "Atlas.bin.tmp",
+      "atlas.bmp.tmp99999999999999999999-0"};
+  for (const std::string& name : removed) WriteBytes(folder + "/" + name, {'x'});
+  for (const std::string& name : kept) WriteBytes(folder + "/" + name, {'x'});
+  // Under names that would go as files: links (one to a file outside) and a folder.
+  const std::vector<std::string> links = {"default.map.tmp", "atlas.bmp.tmp" + dead + "-1"};
+  for (const std::string& name : links) fs::create_symlink(outside, folder + "/" + name);
+  const std::string dir = "tempPAL.txt.tmp" + dead + "-0";
+  fs::create_directory(folder + "/" + dir);
+  fs::create_symlink(folder + "/" + dir, folder + "/atlas.pal.tmp" + dead + "-0");
+
+  ReplayRun run = RunReplay(folder, kOpenBlank);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  for (const std::string& name : removed) EXPECT_FALSE(fs::exists(folder + "/" + name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(fs::exists(folder + "/" + name)) << name;
+  for (const std::string& name : links) {
+    EXPECT_TRUE(fs::is_symlink(folder + "/" + name)) << name;
+  }
+  EXPECT_TRUE(fs::is_symlink(folder + "/atlas.pal.tmp" + dead + "-0"));
+  EXPECT_TRUE(fs::is_directory(folder + "/" + dir));
+  EXPECT_EQ(ReadBytes(outside), (std::vector<uint8_t>{'k', 'e', 'e', 'p'}));
 }
 
 }  // namespace
