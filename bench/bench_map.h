@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "base/state.h"
@@ -15,15 +16,26 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds per call of f: the best of five batches of n.
+// The processor time this thread has used, in seconds: without the time
+// spent waiting for the window system.
+inline double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+inline double WallSeconds() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Seconds per call of f: the best of five batches of n, by the given clock.
 template <typename F>
-double BestSeconds(int n, F f) {
+double BestSeconds(int n, F f, double (*clock)() = WallSeconds) {
   double best = 1e9;
   for (int batch = 0; batch < 5; ++batch) {
-    const auto start = Clock::now();
+    const double start = clock();
     for (int i = 0; i < n; ++i) f();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    best = std::min(best, took.count() / n);
+    best = std::min(best, (clock() - start) / n);
   }
   return best;
 }

@@ -64,18 +64,25 @@ void RunPresent(benchmark::State& state, int x1, int y1, int x2, int y2) {
     ShowPage(ShownPage());
     kit.backend.Flush();
   };
-  const double whole = bench::BestSeconds(20, [&] {
+  auto presentWhole = [&] {
     colour ^= 3;
     FillBox(0, 0, kScreenW - 1, kScreenH - 1, colour);
     ShowPage(ShownPage());
     kit.backend.Flush();
-  });
-  double seconds = 0;
-  for (auto _ : state) seconds = bench::BestSeconds(50, present);
+  };
+  double seconds = 0, whole = 0, cpu = 0, wholeCpu = 0;
+  for (auto _ : state) {
+    whole = bench::BestSeconds(20, presentWhole);
+    seconds = bench::BestSeconds(50, present);
+    // The program's own share, without the wait for the window system.
+    wholeCpu = bench::BestSeconds(20, presentWhole, bench::ThreadSeconds);
+    cpu = bench::BestSeconds(50, present, bench::ThreadSeconds);
+  }
   state.counters["us_per_present"] = seconds * 1e6;
   state.counters["us_whole_convert"] = convert * 1e6;
   state.counters["x_whole_convert"] = seconds / convert;
   state.counters["x_whole_present"] = seconds / whole;
+  state.counters["x_whole_present_cpu"] = cpu / wholeCpu;
 }
 
 // A 50-pixel cell with its neighbours on each side: what a paint stroke changes.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "files/map_format.h"
+
 namespace {
 
 std::vector<CellWords> CellsOf(const State& s) {
@@ -17,9 +19,7 @@ std::vector<CellWords> CellsOf(const State& s) {
 
 // The layers are sized by the settings' map size, as everywhere else.
 void PutCells(State& s, const MapSettings& settings, const std::vector<CellWords>& cells) {
-  s.MapTerrain.Resize(settings.MapCellsX, settings.MapCellsY);
-  s.MapRoads.Resize(settings.MapCellsX, settings.MapCellsY);
-  s.MapRivers.Resize(settings.MapCellsX, settings.MapCellsY);
+  SizeMapLayers(s, settings.MapCellsX, settings.MapCellsY);
   size_t i = 0;
   for (int r = 0; r < settings.MapCellsY; ++r)
     for (int c = 0; c < settings.MapCellsX; ++c, ++i) {

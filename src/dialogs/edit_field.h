@@ -5,7 +5,7 @@
 
 // Runs the field at (x, y) until Enter, Up or Down. The width is the length of
 // text on entry. key: in, the first key to act on (0 or -1 for none); out, the
-// key that ended the entry, Enter reported as 1080 (Down).
+// key that ended the entry, Enter reported as keycode::kDown.
 void EditField(std::string& text, const std::string& allowed, int& key, int x, int y);
 
 // -1 when no key waits; the character code; 1000 + scan code.

@@ -138,7 +138,8 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
                   " cells has no cells");
   if (static_cast<int64_t>(h.width) * h.height > kMaxMapCells)
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
-                  " cells is more than a map file holds (10915 cells)");
+                  " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
+                  " cells)");
   if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
                   std::to_string(h.tileHeight) + " is not supported");
@@ -433,9 +434,7 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   PropertyInt(props, "ShowHexsides", s.ShowHexsides);
   s.TileCount = 0;
   PropertyInt(props, "TileCount", s.TileCount);
-  s.MapTerrain.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRoads.Resize(s.MapCellsX, s.MapCellsY);
-  s.MapRivers.Resize(s.MapCellsX, s.MapCellsY);
+  SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
   return true;
 }
 
@@ -608,7 +607,9 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   if (ok) props = Properties(m);
   ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
        ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, t, s, highest, f);
-  if (ok && s.TileCount == 0) s.TileCount = std::max(1, highest);
+  // A map made in Tiled brings every tile of its tileset that the sheet holds.
+  if (ok && s.TileCount == 0)
+    s.TileCount = std::max({1, highest, std::min({t.count, SheetSlots(s), kMaxTiles})});
   if (ok && (s.TileCount < 1 || s.TileCount > kMaxTiles))
     ok = f.Fail(std::to_string(s.TileCount) + " tiles are more than a tile sheet holds (200)");
   if (ok && highest > std::min(SheetSlots(s), kMaxTiles))

@@ -4,6 +4,12 @@
 
 #include "base/numbers.h"
 
+void SizeMapLayers(State& s, int columns, int rows) {
+  s.MapTerrain.Resize(columns, rows);
+  s.MapRoads.Resize(columns, rows);
+  s.MapRivers.Resize(columns, rows);
+}
+
 void ResizeMapLayers(State& s, int columns, int rows) {
   struct CellWords { int16_t terrain = 0, roads = 0, rivers = 0; };
   std::vector<CellWords> copy(static_cast<size_t>(columns) * static_cast<size_t>(rows));
@@ -15,9 +21,7 @@ void ResizeMapLayers(State& s, int columns, int rows) {
                                                     s.MapRivers.At(c, r)};
   s.MapCellsX = columns;
   s.MapCellsY = rows;
-  s.MapTerrain.Resize(columns, rows);
-  s.MapRoads.Resize(columns, rows);
-  s.MapRivers.Resize(columns, rows);
+  SizeMapLayers(s, columns, rows);
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       const CellWords& cell = copy[static_cast<size_t>(r) * columns + c];

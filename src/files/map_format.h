@@ -29,6 +29,9 @@ constexpr int kDefaultNumberStep = 100;     // CoordParams 1 and 5
 
 inline int HeaderWordOr(int word, int fallback) { return word == 0 ? fallback : word; }
 
+// The three layers columns x rows, every word 0, for a caller that then
+// fills every cell; MapCellsX and MapCellsY are the caller's.
+void SizeMapLayers(State& s, int columns, int rows);
 // Makes the map columns x rows: cells both sizes share keep their roads and
 // rivers and their terrain (0 becomes 1); new cells hold terrain 1 and neither.
 void ResizeMapLayers(State& s, int columns, int rows);

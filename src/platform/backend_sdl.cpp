@@ -277,11 +277,10 @@ SDL_Rect SdlBackend::Send(const PageRect& r) {
   auto* base = static_cast<uint8_t*>(canvas_->pixels);
   const int pitch = canvas_->pitch;
   if (destW_ == kScreenW && destH_ == kScreenH) {
+    // One to one: the rows go straight into the window's pixels.
     for (int y = r.y; y < r.y + r.h; ++y) {
-      SendRow(y, r.x, r.x + r.w, row);
-      std::memcpy(base + static_cast<size_t>(destY_ + y) * pitch +
-                      static_cast<size_t>(destX_ + r.x) * 4,
-                  row, static_cast<size_t>(r.w) * 4);
+      auto* out = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(destY_ + y) * pitch);
+      SendRow(y, r.x, r.x + r.w, out + destX_ + r.x);
     }
     return SDL_Rect{destX_ + r.x, destY_ + r.y, r.w, r.h};
   }

@@ -206,7 +206,7 @@ TEST(TmxImport, ATileChangedAndARoadRemovedInTiledComeBackSo) {
 }
 
 // A map as Tiled writes a new one: pointy-top hexes in rows, an external
-// tileset of four full-colour tiles, a road from centre to centre.
+// tileset of five full-colour tiles (four used), a road from centre to centre.
 const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="hexagonal" renderorder="right-down" width="6" height="5" tilewidth="40" tileheight="46" infinite="0" hexsidelength="22" staggeraxis="y" staggerindex="odd" nextlayerid="3" nextobjectid="2">
  <tileset firstgid="1" source="colours.tsx"/>
@@ -227,8 +227,8 @@ const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 </map>
 )";
 const char* const kTiledTileset = R"(<?xml version="1.0" encoding="UTF-8"?>
-<tileset version="1.8" tiledversion="1.8.2" name="colours" tilewidth="40" tileheight="46" tilecount="4" columns="4">
- <image source="colours.png" width="160" height="46"/>
+<tileset version="1.8" tiledversion="1.8.2" name="colours" tilewidth="40" tileheight="46" tilecount="5" columns="5">
+ <image source="colours.png" width="200" height="46"/>
 </tileset>
 )";
 
@@ -236,10 +236,10 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
   const std::string folder = FreshFolder("tmx_tiled_made");
   WriteText(folder + "/new.tmx", kTiledMap);
   WriteText(folder + "/colours.tsx", kTiledTileset);
-  // Four tiles of colours a 6-bit palette holds exactly.
+  // Five tiles of colours a 6-bit palette holds exactly.
   const CommandRun picture = RunCommand(
       folder, {"/usr/bin/convert", "-size", "40x46", "xc:#ff0000", "xc:#00ff00", "xc:#0000ff",
-               "xc:#ffff00", "+append", "PNG32:colours.png"});
+               "xc:#ffff00", "xc:#00ffff", "+append", "PNG32:colours.png"});
   ASSERT_EQ(picture.status, 0) << picture.err;
 
   const CommandRun run = RunAtlas(folder, {"import", "--map", "made", "new.tmx"});
@@ -252,6 +252,7 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
   EXPECT_EQ(Word(bin, 11), 40);
   EXPECT_EQ(Word(bin, 13), 34);
   EXPECT_EQ(Word(bin, 7 + 2 * 12), 6);    // aHex
+  EXPECT_EQ(Word(bin, 7 + 2 * 13), 5);    // every tile of the tileset, the unused fifth too
   EXPECT_EQ(Word(bin, 7 + 2 * 14), 0);    // ACROSS
   EXPECT_EQ(Word(bin, CellWordAt(6, 0, 1, 0)), 0);
   EXPECT_EQ(Word(bin, CellWordAt(6, 3, 2, 0)), 1);

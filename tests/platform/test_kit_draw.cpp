@@ -155,6 +155,36 @@ TEST_F(KitDraw, VeryLongLinesAreCutToTheClip) {
   for (int x = 0; x < 800; x += 7) EXPECT_EQ(Px(x, 599), 0);
 }
 
+TEST_F(KitDraw, ShiftedLinesDrawTheSamePixelsAsTheLinesOneByOne) {
+  const struct {
+    int x1, y1, x2, y2;
+    bool shiftX;
+    int from, to;
+  } cases[] = {
+      {100, 200, 160, 200, false, -2, 2},   // level river side
+      {300, 150, 300, 230, true, -1, 1},    // upright road
+      {400, 300, 430, 240, true, -2, 2},    // steep, up and right
+      {500, 300, 420, 330, false, -1, 1},   // shallow, down and left
+      {15, 110, -30, 60, true, -2, 2},      // cut by the clip's corner
+      {770, 530, 790, 545, false, -1, 1},   // past the clip's lower right
+      {400, 300, 400 + 40000, 300 + 30000, true, -1, 1},  // long: cut to the clip
+  };
+  SetClip(10, 100, 780, 540);
+  for (const auto& c : cases) {
+    SetActivePage(0);
+    ClearClipArea(0);
+    for (int t = c.from; t <= c.to; ++t) {
+      if (c.shiftX) DrawLine(c.x1 + t, c.y1, c.x2 + t, c.y2, 7, -1);
+      else DrawLine(c.x1, c.y1 + t, c.x2, c.y2 + t, 7, -1);
+    }
+    SetActivePage(1);
+    ClearClipArea(0);
+    DrawShiftedLines(c.x1, c.y1, c.x2, c.y2, 7, c.shiftX, c.from, c.to);
+    EXPECT_EQ(std::memcmp(PagePixels(0), PagePixels(1), kScreenW * kScreenH), 0)
+        << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  }
+}
+
 TEST_F(KitDraw, SetPixelIsClippedAndColoursKeepTheirLowByte) {
   SetClip(0, 0, 10, 10);
   SetPixel(9, 9, 300);
