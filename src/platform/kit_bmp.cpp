@@ -127,6 +127,26 @@ uint8_t IndexAt(const uint8_t* row, int bits, int64_t col) {
   }
 }
 
+// Draws the picture with its top-left corner at (x, y), cut to the screen;
+// index(row, col) is the palette index of pixel col of a stored row.
+template <typename IndexOf>
+void DrawRows(Kit& k, const std::vector<uint8_t>& bytes, const BmpLayout& l, int x, int y,
+              IndexOf index) {
+  int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
+  int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
+  int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
+  int64_t endRow = std::min<int64_t>(l.height, kScreenH - static_cast<int64_t>(y));
+  std::vector<uint8_t> line;
+  for (int64_t r = firstRow; r < endRow && firstCol < endCol; ++r) {
+    int64_t stored = l.topDown ? r : l.height - 1 - r;
+    const uint8_t* row = bytes.data() + l.pixelsAt + stored * l.rowBytes;
+    line.clear();
+    for (int64_t c = firstCol; c < endCol; ++c) line.push_back(index(row, c));
+    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
+             static_cast<int>(line.size()));
+  }
+}
+
 }  // namespace
 
 uint8_t EightBitComponent(uint8_t sixBit) { return ScaleComponent(sixBit); }
@@ -169,20 +189,8 @@ bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::stri
   if (!ReadLayout(bytes, l, error)) return false;
   // An 8-bit screen cannot show a true-colour picture.
   if (l.bits == 24) return true;
-  Kit& k = TheKit();
-  int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
-  int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
-  int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
-  int64_t endRow = std::min<int64_t>(l.height, kScreenH - static_cast<int64_t>(y));
-  std::vector<uint8_t> line;
-  for (int64_t r = firstRow; r < endRow && firstCol < endCol; ++r) {
-    int64_t stored = l.topDown ? r : l.height - 1 - r;
-    const uint8_t* row = bytes.data() + l.pixelsAt + stored * l.rowBytes;
-    line.clear();
-    for (int64_t c = firstCol; c < endCol; ++c) line.push_back(IndexAt(row, l.bits, c));
-    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
-             static_cast<int>(line.size()));
-  }
+  DrawRows(TheKit(), bytes, l, x, y,
+           [&](const uint8_t* row, int64_t c) { return IndexAt(row, l.bits, c); });
   for (int i = 0; i < l.tableEntries; ++i) {
     const uint8_t* c = bytes.data() + l.tableAt + static_cast<size_t>(i) * l.tableEntryBytes;
     SetPaletteEntry(i, (c[2] & 248) / 4, (c[1] & 248) / 4, (c[0] & 248) / 4);
@@ -222,22 +230,10 @@ bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y, std:
     return static_cast<uint8_t>(best);
   };
   const int step = l.bits / 8;
-  int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
-  int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
-  int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
-  int64_t endRow = std::min<int64_t>(l.height, kScreenH - static_cast<int64_t>(y));
-  std::vector<uint8_t> line;
-  for (int64_t r = firstRow; r < endRow && firstCol < endCol; ++r) {
-    int64_t storedRow = l.topDown ? r : l.height - 1 - r;
-    const uint8_t* row = bytes.data() + l.pixelsAt + storedRow * l.rowBytes;
-    line.clear();
-    for (int64_t c = firstCol; c < endCol; ++c) {
-      const uint8_t* p = row + c * step;
-      line.push_back(entryFor(p[2], p[1], p[0]));
-    }
-    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
-             static_cast<int>(line.size()));
-  }
+  DrawRows(k, bytes, l, x, y, [&](const uint8_t* row, int64_t c) {
+    const uint8_t* p = row + c * step;
+    return entryFor(p[2], p[1], p[0]);
+  });
   return true;
 }
 
