@@ -276,3 +276,12 @@ TEST(CoreProgram, TilesMenuHints) {
 }
 
 }  // namespace
+
+// The second click of a double click on QUIT lands on NO SAVE of the box that
+// opens at once: it must not answer it.
+TEST(CoreProgram, DoubleClickOnQuitDoesNotAnswerTheSaveQuestion) {
+  Shots s = RunScript("core_quit_double_click", kBlank + "key Esc\nwait 400\nclick 447 331\nclick 447 331\n"
+                                                         "wait 100\nshot ask.bmp\nkey Tab\nkey Enter\n");
+  EXPECT_EQ(s.run.status, 0) << s.run.output;
+  EXPECT_TRUE(BoxShown(s.Get("ask.bmp"), {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+}
