@@ -339,7 +339,7 @@ TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
   } stop{saver};
 
   int loads = 0, mixed = 0, changes = 0, last = 0;
-  while (loads < 1000 && changes < 10) {
+  while (loads < 1000 && (loads < 40 || changes < 10)) {
     LoadMapSet(s, "maptiles");
     ++loads;
     int red = 0, green = 0, blue = 0;
