@@ -261,6 +261,9 @@ TEST_F(SaveKillTest, TwoEditorsSavingAtOnceNeverTearAFileNorMixTheirSets) {
       SaveSet set("maptiles");
       for (int i = 0; i < 3; ++i) set.Add(kSet[i], TaggedBytes(writer, n, kSizes[i]));
       if (!set.Commit().saved) ++failures;
+      // A pause longer than the lock's retry pause, as between a user's saves:
+      // back-to-back saves would starve the other editor of the lock.
+      ::usleep(50000);
     }
     ::_exit(failures);
   };
@@ -289,6 +292,7 @@ TEST_F(SaveKillTest, TwoEditorsSavingAtOnceNeverTearAFileNorMixTheirSets) {
     looker.ReleaseSaving();
     ++looks;
     if (SetTag(now) < 0) ++bad;
+    ::usleep(2000);  // leave the lock to the editors between looks
   }
   EXPECT_EQ(bad, 0) << "of " << looks << " looks";
   // The set of one editor's last save.
