@@ -39,7 +39,7 @@ lto: deps
 	cd build-lto && ctest --output-on-failure -j $(JOBS) -E e2e
 
 fuzz: deps fuzz-deps
-	@scripts/run-fuzz
+	@WERROR=$(WERROR) scripts/run-fuzz
 
 bench: build
 	$(BUILD)/atlas_bench

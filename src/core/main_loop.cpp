@@ -14,6 +14,7 @@
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
+#include "files/map_set_load.h"
 #include "files/size_dialogs.h"
 #include "files/tile_sheet.h"
 #include "files/unsaved.h"
@@ -123,8 +124,7 @@ void CycleMode(State& s) {
 }
 
 void ReloadMap(State& s) {
-  LoadMapData(s, s.TilesFileName);
-  LoadTileSheet(s, s.TilesFileName);
+  LoadMapSet(s, s.TilesFileName);
   WholeRedraw(s);
 }
 

@@ -9,6 +9,7 @@
 #include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "files/map_set_load.h"
 #include "files/save_set.h"
 #include "dialogs/button_box.h"
 #include "files/tile_sheet.h"
@@ -63,8 +64,7 @@ int RunProgram() {
   SetStartupPalette();
   TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
-  LoadMapData(s, s.TilesFileName);
-  LoadTileSheet(s, s.TilesFileName);
+  LoadMapSet(s, s.TilesFileName);
   RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);

@@ -1,117 +1,26 @@
 #include "exchange/tmx_import.h"
 
-#include <tinyxml2.h>
-#include <zlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
 
 #include "base/numbers.h"
-#include "exchange/png_file.h"
 #include "exchange/tmx_export.h"
+#include "exchange/tmx_layer_data.h"
+#include "exchange/tmx_reading.h"
 #include "exchange/tmx_rules.h"
+#include "exchange/tmx_tileset.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
-#include "files/tile_sheet.h"
 #include "platform/kit.h"
-#include "tiles/startup_palette.h"
 #include "tiles/tile_store.h"
 
 namespace {
 
-using tinyxml2::XMLDocument;
-using tinyxml2::XMLElement;
-
-constexpr int64_t kMaxTilesetPixels = 64LL << 20;
-
-// Any failure is reported by throwing nothing: each step returns false with
-// the message set, and the caller stops.
-struct Failure {
-  std::string message;
-  bool Fail(const std::string& m) {
-    message = m;
-    return false;
-  }
-};
-
-std::string FolderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
-  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
-}
-
-std::string Beside(const std::string& file, const std::string& relative) {
-  if (!relative.empty() && relative[0] == '/') return relative;
-  return FolderOf(file) + relative;
-}
-
-bool IntAttribute(const XMLElement* e, const char* name, int fallback, int& out, Failure& f) {
-  const char* text = e->Attribute(name);
-  if (!text) {
-    out = fallback;
-    return true;
-  }
-  if (e->QueryIntAttribute(name, &out) != tinyxml2::XML_SUCCESS)
-    return f.Fail(std::string("<") + e->Name() + "> has " + name + "=\"" + text +
-                  "\", which is no whole number");
-  return true;
-}
-
-std::string TextAttribute(const XMLElement* e, const char* name) {
-  const char* t = e->Attribute(name);
-  return t ? t : "";
-}
-
-std::map<std::string, std::string> Properties(const XMLElement* owner) {
-  std::map<std::string, std::string> out;
-  const XMLElement* list = owner->FirstChildElement("properties");
-  if (!list) return out;
-  for (const XMLElement* p = list->FirstChildElement("property"); p;
-       p = p->NextSiblingElement("property")) {
-    const char* value = p->Attribute("value");
-    if (!value) value = p->GetText();
-    out[TextAttribute(p, "name")] = value ? value : "";
-  }
-  return out;
-}
-
-bool PropertyInt(const std::map<std::string, std::string>& props, const std::string& name,
-                 int& out) {
-  auto it = props.find(name);
-  if (it == props.end()) return false;
-  std::istringstream in(it->second);
-  int v = 0;
-  if (!(in >> v)) return false;
-  out = v;
-  return true;
-}
-
-std::vector<int> Numbers(const std::string& text) {
-  std::vector<int> out;
-  std::istringstream in(text);
-  int v;
-  while (in >> v) out.push_back(v);
-  return out;
-}
-
-bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
-  const tinyxml2::XMLError e = doc.LoadFile(file.c_str());
-  if (e == tinyxml2::XML_ERROR_FILE_NOT_FOUND) return f.Fail("Cannot read " + file + ": no such file");
-  if (e == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED || e == tinyxml2::XML_ERROR_FILE_READ_ERROR)
-    return f.Fail("Cannot read " + file);
-  if (e != tinyxml2::XML_SUCCESS)
-    return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
-                  std::to_string(doc.ErrorLineNum()));
-  return true;
-}
+using namespace tmx;
 
 // --- the map element -------------------------------------------------------
-
-struct MapHeader {
-  bool staggerX = true;
-  int width = 0, height = 0, tileWidth = 0, tileHeight = 0, hexSide = 0;
-};
 
 bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   const std::string orientation = TextAttribute(m, "orientation");
@@ -146,146 +55,7 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   return true;
 }
 
-// --- the tileset -----------------------------------------------------------
-
-struct Tileset {
-  int firstGid = 1, tileWidth = 0, tileHeight = 0, margin = 0, spacing = 0, columns = 0;
-  int count = 0, offsetX = 0, offsetY = 0;
-  std::string picture;
-  PngImage image;
-};
-
-bool ReadTileset(const std::string& tmxFile, const XMLElement* m, XMLDocument& tsx, Tileset& t,
-                 Failure& f) {
-  int n = 0;
-  for (const XMLElement* e = m->FirstChildElement("tileset"); e; e = e->NextSiblingElement("tileset"))
-    ++n;
-  if (n != 1)
-    return f.Fail(std::to_string(n) + " tilesets: only maps with exactly one tileset are supported");
-  const XMLElement* e = m->FirstChildElement("tileset");
-  if (!IntAttribute(e, "firstgid", 1, t.firstGid, f)) return false;
-  std::string owner = tmxFile;
-  if (e->Attribute("source")) {
-    owner = Beside(tmxFile, TextAttribute(e, "source"));
-    if (!LoadXml(owner, tsx, f)) return false;
-    e = tsx.FirstChildElement("tileset");
-    if (!e) return f.Fail(owner + " holds no tileset");
-  }
-  if (!IntAttribute(e, "tilewidth", 0, t.tileWidth, f) ||
-      !IntAttribute(e, "tileheight", 0, t.tileHeight, f) ||
-      !IntAttribute(e, "margin", 0, t.margin, f) || !IntAttribute(e, "spacing", 0, t.spacing, f))
-    return false;
-  if (const XMLElement* o = e->FirstChildElement("tileoffset")) {
-    if (!IntAttribute(o, "x", 0, t.offsetX, f) || !IntAttribute(o, "y", 0, t.offsetY, f))
-      return false;
-  }
-  const XMLElement* image = e->FirstChildElement("image");
-  if (!image || image->NextSiblingElement("image"))
-    return f.Fail("the tileset is not one picture: tilesets of separate pictures are not supported");
-  if (t.tileWidth < 1 || t.tileHeight < 1 || t.tileWidth > kMaxCellSize || t.tileHeight > kMaxCellSize)
-    return f.Fail("tiles of " + std::to_string(t.tileWidth) + " x " +
-                  std::to_string(t.tileHeight) + " pixels do not fit a cell (10..200 pixels)");
-  t.picture = Beside(owner, TextAttribute(image, "source"));
-  std::string why;
-  if (!ReadPng(t.picture, kMaxTilesetPixels, t.image, &why))
-    return f.Fail("the tileset picture cannot be used: " + why);
-  const int stepX = t.tileWidth + t.spacing, stepY = t.tileHeight + t.spacing;
-  t.columns = std::max(0, (t.image.width - 2 * t.margin + t.spacing) / stepX);
-  const int rows = std::max(0, (t.image.height - 2 * t.margin + t.spacing) / stepY);
-  t.count = t.columns * rows;
-  return true;
-}
-
 // --- the terrain layer -----------------------------------------------------
-
-bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  unsigned bits = 0;
-  int count = 0;
-  for (char c : text) {
-    if (c == '=' || std::isspace(static_cast<unsigned char>(c))) continue;
-    int v = value(c);
-    if (v < 0) return false;
-    bits = (bits << 6) | static_cast<unsigned>(v);
-    count += 6;
-    if (count >= 8) {
-      count -= 8;
-      out.push_back(static_cast<uint8_t>(bits >> count));
-    }
-  }
-  return true;
-}
-
-// zlib or gzip data (inflate tells them apart by their headers), at most
-// limit bytes of it: more is refused unread.
-bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out) {
-  out.assign(limit + 1, 0);
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) return false;
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  const int result = inflate(&z, Z_FINISH);
-  const size_t produced = out.size() - z.avail_out;
-  inflateEnd(&z);
-  out.resize(produced);
-  return result == Z_STREAM_END && produced <= limit;
-}
-
-bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids, Failure& f) {
-  const XMLElement* data = layer->FirstChildElement("data");
-  if (!data) return f.Fail("the tile layer has no data");
-  if (data->FirstChildElement("chunk")) return f.Fail("layer data in chunks is not supported");
-  const std::string encoding = TextAttribute(data, "encoding");
-  const std::string compression = TextAttribute(data, "compression");
-  const bool zipped = compression == "zlib" || compression == "gzip";
-  if (!compression.empty() && !zipped)
-    return f.Fail("compressed layer data (" + compression +
-                  ") is not supported: save the map with the CSV, base64, zlib or gzip layer format");
-  if (zipped && encoding != "base64")
-    return f.Fail(compression + " layer data must be base64-encoded");
-  const char* text = data->GetText();
-  if (encoding == "csv") {
-    std::string t = text ? text : "";
-    std::replace(t.begin(), t.end(), ',', ' ');
-    std::istringstream in(t);
-    unsigned long long v;
-    while (in >> v) gids.push_back(static_cast<uint32_t>(v));
-    if (!in.eof()) return f.Fail("the tile layer's CSV data holds something other than numbers");
-  } else if (encoding == "base64") {
-    std::vector<uint8_t> bytes;
-    if (!DecodeBase64(text ? text : "", bytes))
-      return f.Fail("the tile layer's base64 data is damaged");
-    if (zipped) {
-      std::vector<uint8_t> packed;
-      packed.swap(bytes);
-      if (!Inflate(packed, 4 * cells, bytes))
-        return f.Fail("the tile layer's " + compression + " data is damaged or holds more than " +
-                      std::to_string(cells) + " tiles");
-    }
-    if (bytes.size() % 4 != 0) return f.Fail("the tile layer's base64 data is damaged");
-    for (size_t i = 0; i < bytes.size(); i += 4)
-      gids.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
-                     (static_cast<uint32_t>(bytes[i + 3]) << 24));
-  } else if (encoding.empty()) {
-    for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
-      unsigned v = 0;
-      t->QueryUnsignedAttribute("gid", &v);
-      gids.push_back(v);
-    }
-  } else {
-    return f.Fail("layer encoding \"" + encoding + "\" is not supported");
-  }
-  return true;
-}
 
 bool ReadTerrain(const XMLElement* m, const Tileset& t, State& s, int& highest, Failure& f) {
   const XMLElement* layer = m->FirstChildElement("layer");
@@ -436,105 +206,6 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   PropertyInt(props, "TileCount", s.TileCount);
   SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
   return true;
-}
-
-// --- colours and tiles -----------------------------------------------------
-
-uint8_t SixBit(uint8_t c) { return static_cast<uint8_t>(std::min(63, Nearest(c / 4.05f))); }
-
-// Palette indices of the tileset picture, and the map palette they use. A
-// paletted picture keeps its indices; any other gets the interface and
-// overlay colours of a new map and its own colours in the free entries.
-void PictureIndices(const PngImage& img, std::vector<uint8_t>& indices, uint8_t palette[256][3],
-                    std::vector<std::string>& notes) {
-  if (img.indexed) {
-    indices = img.pixels;
-    for (int i = 0; i < 256; ++i)
-      for (int k = 0; k < 3; ++k) palette[i][k] = SixBit(img.palette[static_cast<size_t>(3 * i + k)]);
-    return;
-  }
-  SetStartupPalette();
-  KitPalette(palette);
-  std::vector<int> free;
-  for (int i = 16; i < 256; ++i)
-    if (i < 200 || i > 206) free.push_back(i);
-  // Fewer shades until the colours fit the free entries.
-  const size_t n = static_cast<size_t>(img.width) * img.height;
-  std::map<uint32_t, int> entry;
-  int drop = 2;
-  for (;; ++drop) {
-    entry.clear();
-    for (size_t i = 0; i < n && entry.size() <= free.size(); ++i) {
-      const uint8_t* p = &img.pixels[4 * i];
-      if (p[3] < 128) continue;
-      entry.emplace((p[0] >> drop) << 16 | (p[1] >> drop) << 8 | (p[2] >> drop), 0);
-    }
-    if (entry.size() <= free.size()) break;
-  }
-  if (drop > 2) notes.push_back("the tileset has more colours than a map palette: shades were merged");
-  size_t next = 0;
-  for (auto& [key, index] : entry) {
-    index = free[next++];
-    const int shift = drop - 2;   // back to 6 bits, in the middle of the merged shades
-    const int half = shift > 0 ? 1 << (shift - 1) : 0;
-    const int rgb[3] = {static_cast<int>(key >> 16), static_cast<int>((key >> 8) & 0xFF),
-                        static_cast<int>(key & 0xFF)};
-    for (int k = 0; k < 3; ++k)
-      palette[index][k] = static_cast<uint8_t>(std::min(63, (rgb[k] << shift) + half));
-  }
-  indices.assign(n, 0);
-  for (size_t i = 0; i < n; ++i) {
-    const uint8_t* p = &img.pixels[4 * i];
-    if (p[3] < 128) continue;   // transparent: the map's background
-    indices[i] = static_cast<uint8_t>(entry[(p[0] >> drop) << 16 | (p[1] >> drop) << 8 | (p[2] >> drop)]);
-  }
-}
-
-// Cuts tile k out of the tileset onto its cell rectangle, as the reader
-// would place it, and stores it as the tile's picture.
-void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector<uint8_t>& indices,
-               int k) {
-  const TmxShape shape = TmxShapeFor(s);
-  const int dx = shape.offsetX - t.offsetX;
-  const int dy = (shape.tileHeight + shape.offsetY - s.CellH) - (h.tileHeight + t.offsetY - t.tileHeight);
-  const int index = k - 1;
-  const bool inSet = index < t.count;
-  const int x0 = t.margin + (inSet ? index % t.columns : 0) * (t.tileWidth + t.spacing);
-  const int y0 = t.margin + (inSet ? index / t.columns : 0) * (t.tileHeight + t.spacing);
-  for (int v = 0; v < s.CellH; ++v)
-    for (int u = 0; u < s.CellW; ++u) {
-      const int ix = u + dx, iy = v + dy;
-      int colour = 0;
-      if (inSet && ix >= 0 && iy >= 0 && ix < t.tileWidth && iy < t.tileHeight)
-        colour = indices[static_cast<size_t>(y0 + iy) * t.image.width + (x0 + ix)];
-      SetPixel(u, v, colour);
-    }
-  SaveRectToXms(0, 0, s.CellW - 1, s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
-}
-
-// A paletted picture laid out as our tile sheets are (ours, or one edited in
-// place) is the sheet as it stands, pixels outside the tiles included.
-bool IsSheetAsStored(const State& s, const Tileset& t, const MapHeader& h) {
-  const TmxShape shape = TmxShapeFor(s);
-  return t.image.indexed && t.image.width == kScreenW && t.image.height == kScreenH &&
-         t.firstGid == 1 && t.margin == 0 && t.spacing == 0 && t.tileWidth == s.CellW &&
-         t.tileHeight == s.CellH && t.offsetX == shape.offsetX && t.offsetY == shape.offsetY &&
-         h.tileWidth == shape.tileWidth && h.tileHeight == shape.tileHeight;
-}
-
-std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
-                               const std::vector<uint8_t>& indices, const uint8_t palette[256][3]) {
-  if (IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
-  const int drawPage = ActiveDrawPage();
-  SetActivePage(1 - ShownPage());
-  SetClip(0, 0, kScreenW, kScreenH);
-  AllocTileBlocks(s, s.TileCount);
-  for (int k = 1; k <= std::min(s.TileCount, kMaxTiles); ++k) StoreTile(s, t, h, indices, k);
-  DrawTileSheet(s, s.TileCount);
-  std::vector<uint8_t> bytes = EncodeBmp(PagePixels(ActiveDrawPage()), palette);
-  FreeTileBlocks(s);
-  SetActivePage(drawPage);
-  return bytes;
 }
 
 // --- the map file ----------------------------------------------------------

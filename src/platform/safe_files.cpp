@@ -9,12 +9,16 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 constexpr int kNameTries = 1000;
 constexpr size_t kCopyCap = 64u << 20;   // far above any file the program keeps
+
+// The bytes of the files a HeldReads read.
+std::map<std::string, std::vector<uint8_t>> g_held;
 
 // Test seams only; the program never sets them.
 int64_t g_diskRoom = -1;
@@ -163,10 +167,32 @@ bool CopyInto(const std::string& file, const std::string& copy, std::string* err
 
 }  // namespace
 
+HeldReads::~HeldReads() { g_held.clear(); }
+
+void HeldReads::Hold(const std::vector<Wanted>& files) {
+  g_held.clear();
+  for (const Wanted& w : files) {
+    std::vector<uint8_t> bytes;
+    if (ReadCapped(w.file, w.cap, bytes, nullptr) == ReadFault::kNone) {
+      g_held[w.file] = std::move(bytes);
+    }
+  }
+}
+
 ReadFault ReadFileCapped(const std::string& file, size_t cap, std::vector<uint8_t>& bytes,
                          std::string* error) {
   std::string why;
-  ReadFault fault = ReadCapped(file, cap, bytes, &why);
+  auto held = g_held.find(file);
+  ReadFault fault = ReadFault::kNone;
+  if (held == g_held.end()) {
+    fault = ReadCapped(file, cap, bytes, &why);
+  } else if (held->second.size() > cap) {
+    bytes.clear();
+    fault = ReadFault::kTooLarge;
+    why = "the file is larger than any valid one";
+  } else {
+    bytes = held->second;
+  }
   if (fault != ReadFault::kNone) Fail(error, "Cannot read " + file + ": " + why);
   return fault;
 }
@@ -207,6 +233,7 @@ bool PutInPlace(const StagedFile& staged, std::string* error) {
       ::rename(staged.scratch.c_str(), staged.file.c_str()) != 0) {
     return FailErrno(error, errno);
   }
+  g_held.erase(staged.file);
   return true;
 }
 

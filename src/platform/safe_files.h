@@ -27,6 +27,25 @@ enum class ReadFault { kNone, kMissing, kTooLarge, kFailed };
 ReadFault ReadFileCapped(const std::string& file, size_t cap, std::vector<uint8_t>& bytes,
                          std::string* error);
 
+// Files read at one moment: while a HeldReads lives, ReadFileCapped answers
+// for each file it read from the bytes read then, so loaders that each read
+// one file still see the files as they were together. A file that was
+// missing or could not be read then is read from disk as always; putting a
+// new file in place under a held name lets go of it. One at a time.
+class HeldReads {
+ public:
+  struct Wanted {
+    std::string file;
+    size_t cap;
+  };
+  HeldReads() = default;
+  ~HeldReads();
+  HeldReads(const HeldReads&) = delete;
+  HeldReads& operator=(const HeldReads&) = delete;
+  // Reads the files now, each up to its cap.
+  void Hold(const std::vector<Wanted>& files);
+};
+
 // Replaces file with bytes as described above; false with the reason.
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
                      std::string* error);

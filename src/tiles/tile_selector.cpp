@@ -89,6 +89,38 @@ bool OnButton(const Layout& l, int x, int mx, int my) {
   return PointInRect(mx, my, x, BarY(l), x + kButtonW - 1, BarY(l) + 15) != 0;
 }
 
+// -1 or 1 when PgUp or PgDn, or a press on a page button, turns the page.
+int PageTurn(const Layout& l, int key, int mx, int my, bool down) {
+  if (!l.Paged()) return 0;
+  int turn = 0;
+  if (key == keycode::kPgUp) turn = -1;
+  if (key == keycode::kPgDn) turn = 1;
+  if (down && OnButton(l, PrevX(l), mx, my)) turn = -1;
+  if (down && OnButton(l, NextX(l), mx, my)) turn = 1;
+  return turn;
+}
+
+void TurnPage(const State& s, const Layout& l, int& page, int tile, int turn) {
+  int next = MaxOf(0, MinOf(l.pages - 1, page + turn));
+  if (next != page) {
+    page = next;
+    MouseHide();
+    DrawSelector(s, l, page, tile);
+    MouseShow();
+  }
+  WaitButtonsUp();
+}
+
+// The tile of the slot under (mx, my), the last tile past the end; 0 off the grid.
+int TileUnder(const State& s, const Layout& l, int page, int mx, int my) {
+  int gridRight = l.gridLeft + GridW(s, l.cols) - 10;
+  int gridBottom = l.top + GridH(s, l.rows) - 10;
+  if (!PointInRect(mx, my, l.gridLeft + 10, l.top + 25, gridRight, gridBottom)) return 0;
+  int k = (mx - l.gridLeft - 10) / (s.CellW + 10);
+  int j = (my - l.top - 25) / (s.CellH + 10);
+  return MinOf(page * l.PerPage() + l.cols * j + k + 1, s.TileCount);
+}
+
 void EditPickedTile(State& s, int tile) {
   int x = 790 - s.CellW;
   int last = Nearest(static_cast<float>(s.CellW * s.CellH) / 2.0f + 4.0f);
@@ -115,36 +147,17 @@ void SelectTile(State& s, int& tile) {
 
   for (;;) {
     MousePoll();
-    int turn = 0;
-    if (l.Paged()) {
-      int key = ReadKey();
-      if (key == keycode::kPgUp) turn = -1;
-      if (key == keycode::kPgDn) turn = 1;
-    }
+    const int key = l.Paged() ? ReadKey() : -1;
     int mx = MouseX(), my = MouseY();
     bool down = MouseButtons() != 0;
-    if (down && l.Paged() && OnButton(l, PrevX(l), mx, my)) turn = -1;
-    if (down && l.Paged() && OnButton(l, NextX(l), mx, my)) turn = 1;
-    if (turn != 0) {
-      int next = MaxOf(0, MinOf(l.pages - 1, page + turn));
-      if (next != page) {
-        page = next;
-        MouseHide();
-        DrawSelector(s, l, page, tile);
-        MouseShow();
-      }
-      WaitButtonsUp();
+    if (int turn = PageTurn(l, key, mx, my, down); turn != 0) {
+      TurnPage(s, l, page, tile, turn);
       continue;
     }
     if (!down) continue;
-    int gridRight = l.gridLeft + GridW(s, l.cols) - 10;
-    int gridBottom = l.top + GridH(s, l.rows) - 10;
-    if (!PointInRect(mx, my, l.gridLeft + 10, l.top + 25, gridRight, gridBottom)) continue;
-
-    int k = (mx - l.gridLeft - 10) / (s.CellW + 10);
-    int j = (my - l.top - 25) / (s.CellH + 10);
-    tile = page * l.PerPage() + l.cols * j + k + 1;
-    if (tile > s.TileCount) tile = s.TileCount;
+    int picked = TileUnder(s, l, page, mx, my);
+    if (picked == 0) continue;
+    tile = picked;
 
     screen.Restore();
     if (TileForCell(s, tile) != 0) {

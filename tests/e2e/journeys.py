@@ -156,6 +156,16 @@ JOURNEYS = [
         checks=[("differ", "slice1", "slice2", WHOLE),
                 ("differ", "slice1", "slice3", WHOLE)]),
 
+    Journey("f9_export", [Session(first_start("") + """
+        key F9
+        shot notice
+        key Space
+        shot back
+        """ + quit_unsaved(""))],
+        expect_files=["maptiles.png", "maptiles.tmx", "maptiles-tiles.png"],
+        checks=[("differ", "map", "notice", CENTRE),
+                ("same", "map", "back", WHOLE)]),
+
     # The window's own key translation: the replay runner hands the program
     # key codes directly, so only here do real keys meet it.
     Journey("keyboard_scrolling", [Session(first_start("") + """

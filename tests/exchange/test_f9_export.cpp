@@ -1,6 +1,7 @@
 // F9 in the editor: NAME.png and NAME.tmx with its tiles, and a notice.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,33 @@ TEST(F9Export, WritesThePictureAndTheTiledMapAndSaysSo) {
   EXPECT_TRUE(ReadBytes(folder + "/maptiles.png") == ReadBytes(folder + "/cli.png"));
   ASSERT_EQ(RunAtlas(folder, {"import", "--map", "back", "maptiles.tmx"}).status, 0);
   EXPECT_TRUE(ReadMapFiles(folder, "back") == ReadMapFiles(folder, "maptiles"));
+}
+
+TEST(F9Export, ExportsUnsavedEditsAndLeavesThemUnsaved) {
+  const std::string folder = FreshFolder("f9_unsaved");
+  CopyExample(folder);
+  // A tile picked in the selector and painted into one cell, then F9 and quit.
+  const ReplayRun run = RunReplay(folder,
+                                  "key Enter\nclick 300 300 right\nclick 430 300\nclick 300 300\n"
+                                  "key F9\nkey Enter\nkey Esc\nkey Tab\nkey Enter\nshot ask.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Picture ask;
+  ASSERT_TRUE(ReadBmp8(folder + "/ask.bmp", ask));
+  EXPECT_TRUE(TextShownAt(ask, 274, 262, "Map Data has changed since last ", 4, 3));
+  const std::vector<uint8_t> saved = ReadBytes(folder + "/maptiles.bin");
+  EXPECT_TRUE(saved == ReadBytes(ExampleFolder() + "/maptiles.bin"));
+
+  // The Tiled map holds the painted cell: one terrain word differs.
+  ASSERT_EQ(RunAtlas(folder, {"import", "--map", "now", "maptiles.tmx"}).status, 0);
+  const std::vector<uint8_t> now = ReadBytes(folder + "/now.bin");
+  ASSERT_EQ(now.size(), saved.size());
+  std::vector<size_t> changed;
+  for (size_t at = 47; at + 1 < saved.size(); at += 2)
+    if (saved[at] != now[at] || saved[at + 1] != now[at + 1]) changed.push_back((at - 47) / 2);
+  ASSERT_EQ(changed.size(), 1u);
+  EXPECT_EQ(changed[0] % 3, 0u);   // terrain, not a road or a river
+  ASSERT_EQ(RunAtlas(folder, {"export", "saved.png"}).status, 0);
+  EXPECT_FALSE(ReadBytes(folder + "/maptiles.png") == ReadBytes(folder + "/saved.png"));
 }
 
 TEST(F9Export, AFileThatCannotBeWrittenIsNamedWithTheReason) {

@@ -14,6 +14,7 @@
 
 #include "support/files_fixture.h"
 #include "files/map_data.h"
+#include "files/map_set_load.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "platform/file_lock.h"
@@ -294,6 +295,70 @@ TEST_F(SaveKillTest, TwoEditorsSavingAtOnceNeverTearAFileNorMixTheirSets) {
   EXPECT_EQ(SetTag(ReadSet()) % 256, kSaves - 1);
   EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+}
+
+bool SlowRename(FileStep step) {
+  if (step == FileStep::kRename) ::usleep(3000);
+  return true;
+}
+
+// A load while another editor saves over and over: every load takes one
+// save's set, never the map file of one save with the sheet of another.
+TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
+  MakeLargestMap();
+  // Tile 1's first pixel tells the sheets apart once they are loaded.
+  XmsPicture tile = CopyXmsPicture(s.TileXms[1]);
+  ASSERT_FALSE(tile.pixels.empty());
+  for (int v = 0; v < kVersions; ++v) {
+    SetVersion(v);
+    tile.pixels[0] = static_cast<uint8_t>(100 + v);
+    PutXmsPicture(s.TileXms[1], tile);
+    expected[v][2] = TileSheetBytes(s, s.TileCount);
+  }
+  auto saveVersion = [&](int v) {
+    SaveSet set("maptiles");
+    for (int i = 0; i < 3; ++i) set.Add(kSet[i], expected[v][i]);
+    return set.Commit().saved;
+  };
+  ASSERT_TRUE(saveVersion(0));
+
+  // The other editor, its renames slowed so that a load often falls among them.
+  EditorMapLock().Close();
+  pid_t saver = ::fork();
+  if (saver == 0) {
+    SetFileStepHookForTest(SlowRename);
+    for (int n = 1;; ++n) saveVersion(n % kVersions);
+  }
+  ASSERT_GT(saver, 0);
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+    }
+  } stop{saver};
+
+  int loads = 0, mixed = 0, changes = 0, last = 0;
+  while (loads < 1000 && (loads < 40 || changes < 10)) {
+    LoadMapSet(s, "maptiles");
+    ++loads;
+    int red = 0, green = 0, blue = 0;
+    GetPaletteEntry(40, red, green, blue);
+    const int bin = s.MapTerrain.At(0, 0) - 1;
+    const int bmp = CopyXmsPicture(s.TileXms[1]).pixels[0] - 100;
+    if (bin != red || bin != bmp) {
+      ++mixed;
+      ADD_FAILURE() << "load " << loads << ": map file of save " << bin << ", palette of "
+                    << red << ", sheet of " << bmp;
+    } else if (bin != last) {
+      ++changes;
+      last = bin;
+    }
+  }
+  std::printf("load while saving: %d loads, %d saves seen, %d mixed sets\n", loads, changes, mixed);
+  EXPECT_EQ(mixed, 0);
+  // The loads did fall among the other editor's saves.
+  EXPECT_GE(changes, 5);
 }
 
 }  // namespace

@@ -227,6 +227,37 @@ TEST_F(MapViewTest, CellRedrawTouchesOnlyTheNeighbourhood) {
   EXPECT_EQ(Shown(505, 405), 99);
 }
 
+// Pixels the last present sent, and whether it sent (x, y).
+int64_t SentArea(const HeadlessBackend& b) {
+  int64_t n = 0;
+  for (const PageRect& r : b.LastChanged()) n += int64_t{r.w} * r.h;
+  return n;
+}
+bool Sent(const HeadlessBackend& b, int x, int y) {
+  for (const PageRect& r : b.LastChanged())
+    if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return true;
+  return false;
+}
+
+TEST_F(MapViewTest, RedrawsSendTheWindowOnlyWhatChanged) {
+  State s = Map(kUpDown);
+  DrawMapView(s, kWholeView, kWholeView, 0, 0);
+  int presents = headless.PresentCount();
+  DrawMapView(s, kWholeView, kWholeView, 0, 0);
+  EXPECT_EQ(headless.PresentCount(), presents) << "the same picture again sends nothing";
+
+  s.MapRivers.At(5, 4) = 1;   // (5, 4) at (260, 300): top side y 298..302
+  DrawMapView(s, 5, 4, 0, 0);
+  EXPECT_EQ(headless.PresentCount(), presents + 1);
+  EXPECT_TRUE(Sent(headless, 285, 298));
+  EXPECT_LE(SentArea(headless), 64 * 32) << "the new river and no more";
+
+  DrawMapView(s, kWholeView, kWholeView, 50, 0);
+  EXPECT_TRUE(Sent(headless, 400, 300));
+  EXPECT_FALSE(Sent(headless, 0, 40)) << "the status panel stays as it is";
+  EXPECT_LE(SentArea(headless), int64_t{kScreenW} * (560 - 96));
+}
+
 TEST_F(MapViewTest, CellRedrawOutsideTheMapDrawsOnlyTheBorderCells) {
   State s = Map(kUpDown, 5, 3);
   s.ShowNumbers = s.ShowHexsides = 0;

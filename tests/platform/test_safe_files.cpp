@@ -176,6 +176,36 @@ TEST_F(SafeFiles, TheReaderRefusesByKindAndSizeBeforeReading) {
   }
 }
 
+// Files held together answer as they were, until this program replaces one.
+TEST_F(SafeFiles, HeldReadsAnswerAsTheFilesWereWhenHeld) {
+  const std::string a = dir + "/a", b = dir + "/b", late = dir + "/late";
+  WriteText(a, "old a");
+  WriteText(b, "old b");
+  std::vector<uint8_t> bytes;
+  {
+    HeldReads held;
+    held.Hold({{a, 100}, {b, 100}, {late, 100}});
+    // Another editor puts new files in place.
+    WriteText(dir + "/new", "new a");
+    ASSERT_EQ(::rename((dir + "/new").c_str(), a.c_str()), 0);
+    WriteText(late, "late");
+    EXPECT_EQ(ReadFileCapped(a, 100, bytes, nullptr), ReadFault::kNone);
+    EXPECT_EQ(bytes, Bytes("old a"));
+    // The caller's cap still counts.
+    EXPECT_EQ(ReadFileCapped(a, 4, bytes, nullptr), ReadFault::kTooLarge);
+    EXPECT_TRUE(bytes.empty());
+    // Missing when held: read from disk.
+    EXPECT_EQ(ReadFileCapped(late, 100, bytes, nullptr), ReadFault::kNone);
+    EXPECT_EQ(bytes, Bytes("late"));
+    // Written here: what was written.
+    ASSERT_TRUE(WriteFileSafely(b, Bytes("new b"), nullptr));
+    EXPECT_EQ(ReadFileCapped(b, 100, bytes, nullptr), ReadFault::kNone);
+    EXPECT_EQ(bytes, Bytes("new b"));
+  }
+  EXPECT_EQ(ReadFileCapped(a, 100, bytes, nullptr), ReadFault::kNone);
+  EXPECT_EQ(bytes, Bytes("new a"));
+}
+
 TEST_F(SafeFiles, ScratchNamesReadBackAndNothingElseCounts) {
   std::string name = ScratchName(ScratchKind::kOld, "maptiles.bmp", 812, 3);
   EXPECT_EQ(name, ".atlas-old-812-3-maptiles.bmp");

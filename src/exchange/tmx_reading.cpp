@@ -1,0 +1,81 @@
+#include "exchange/tmx_reading.h"
+
+#include <sstream>
+
+namespace tmx {
+
+namespace {
+
+std::string FolderOf(const std::string& file) {
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
+}
+
+}  // namespace
+
+std::string Beside(const std::string& file, const std::string& relative) {
+  if (!relative.empty() && relative[0] == '/') return relative;
+  return FolderOf(file) + relative;
+}
+
+bool IntAttribute(const XMLElement* e, const char* name, int fallback, int& out, Failure& f) {
+  const char* text = e->Attribute(name);
+  if (!text) {
+    out = fallback;
+    return true;
+  }
+  if (e->QueryIntAttribute(name, &out) != tinyxml2::XML_SUCCESS)
+    return f.Fail(std::string("<") + e->Name() + "> has " + name + "=\"" + text +
+                  "\", which is no whole number");
+  return true;
+}
+
+std::string TextAttribute(const XMLElement* e, const char* name) {
+  const char* t = e->Attribute(name);
+  return t ? t : "";
+}
+
+std::map<std::string, std::string> Properties(const XMLElement* owner) {
+  std::map<std::string, std::string> out;
+  const XMLElement* list = owner->FirstChildElement("properties");
+  if (!list) return out;
+  for (const XMLElement* p = list->FirstChildElement("property"); p;
+       p = p->NextSiblingElement("property")) {
+    const char* value = p->Attribute("value");
+    if (!value) value = p->GetText();
+    out[TextAttribute(p, "name")] = value ? value : "";
+  }
+  return out;
+}
+
+bool PropertyInt(const std::map<std::string, std::string>& props, const std::string& name,
+                 int& out) {
+  auto it = props.find(name);
+  if (it == props.end()) return false;
+  std::istringstream in(it->second);
+  int v = 0;
+  if (!(in >> v)) return false;
+  out = v;
+  return true;
+}
+
+std::vector<int> Numbers(const std::string& text) {
+  std::vector<int> out;
+  std::istringstream in(text);
+  int v;
+  while (in >> v) out.push_back(v);
+  return out;
+}
+
+bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
+  const tinyxml2::XMLError e = doc.LoadFile(file.c_str());
+  if (e == tinyxml2::XML_ERROR_FILE_NOT_FOUND) return f.Fail("Cannot read " + file + ": no such file");
+  if (e == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED || e == tinyxml2::XML_ERROR_FILE_READ_ERROR)
+    return f.Fail("Cannot read " + file);
+  if (e != tinyxml2::XML_SUCCESS)
+    return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
+                  std::to_string(doc.ErrorLineNum()));
+  return true;
+}
+
+}  // namespace tmx

@@ -1,0 +1,25 @@
+// A map's files read together under the saving lock, then loaded.
+#include "files/map_set_load.h"
+
+#include "files/map_data.h"
+#include "files/map_format.h"
+#include "files/save_set.h"
+#include "files/tile_sheet.h"
+#include "platform/file_lock.h"
+#include "platform/kit.h"
+#include "platform/safe_files.h"
+
+void LoadMapSet(State& s, const std::string& name) {
+  HeldReads held;
+  const std::string base = MapFileName(name, "");
+  FileLock lock;
+  if (IsPlainFileName(base) && lock.Open(MapLockName(base)) &&
+      lock.HoldSaving() == FileLock::Saving::kHeld) {
+    held.Hold({{MapFileName(name, ".bin"), kMaxMapFileReadBytes},
+               {MapFileName(name, ".bmp"), kMaxPictureBytes},
+               {MapFileName(name, ".pal"), kMaxPaletteTextBytes}});
+    lock.ReleaseSaving();
+  }
+  LoadMapData(s, name);
+  LoadTileSheet(s, name);
+}
