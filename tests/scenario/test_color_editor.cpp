@@ -176,3 +176,16 @@ TEST(ColourEditor, AFailedSaveSaysWhyAndKeepsTheColours) {
 }
 
 }  // namespace
+
+// A palette file refused at start is kept under a backup name before the
+// editor's save replaces it, and the notice names the backup.
+TEST(ColourEditor, SaveOverARefusedPaletteFileKeepsIt) {
+  const std::string folder = FreshFolder("colour_editor_refused");
+  const std::vector<uint8_t> refused = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'a', 'l', '\r', '\n'};
+  WriteBytes(folder + "/maptiles.pal", refused);
+  RunColours(folder, "wait 1500\nkey Enter\nkey Enter\nkey Enter\n"   // not found, refused palette, credits
+                     "click 240 8\nclick 240 80\n" + kSaveAndExit + "wait 100\nshot notice.bmp\nwait 4000\n");
+  EXPECT_EQ(ReadBytes(folder + "/maptiles.pal.orig"), refused);
+  EXPECT_NE(ReadBytes(folder + "/maptiles.pal"), refused);
+  EXPECT_TRUE(TextShownAt(Shot(folder, "notice.bmp"), 310, 242, "Old file kept as maptiles.pal.orig", 4, -1));
+}
