@@ -1,6 +1,9 @@
 #include "exchange/tmx_reading.h"
 
 #include <sstream>
+#include <vector>
+
+#include "platform/safe_files.h"
 
 namespace tmx {
 
@@ -67,11 +70,21 @@ std::vector<int> Numbers(const std::string& text) {
   return out;
 }
 
+// Far above the TMX of the largest map with every side set, yet a huge file
+// is refused before it is read whole.
+constexpr size_t kMaxXmlBytes = size_t{256} << 20;
+
 bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
-  const tinyxml2::XMLError e = doc.LoadFile(file.c_str());
-  if (e == tinyxml2::XML_ERROR_FILE_NOT_FOUND) return f.Fail("Cannot read " + file + ": no such file");
-  if (e == tinyxml2::XML_ERROR_FILE_COULD_NOT_BE_OPENED || e == tinyxml2::XML_ERROR_FILE_READ_ERROR)
-    return f.Fail("Cannot read " + file);
+  std::vector<uint8_t> bytes;
+  std::string why;
+  switch (ReadFileCapped(file, kMaxXmlBytes, bytes, &why)) {
+    case ReadFault::kNone: break;
+    case ReadFault::kMissing: return f.Fail("Cannot read " + file + ": no such file");
+    case ReadFault::kTooLarge:
+    case ReadFault::kFailed: return f.Fail(why);
+  }
+  const tinyxml2::XMLError e =
+      doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   if (e != tinyxml2::XML_SUCCESS)
     return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
                   std::to_string(doc.ErrorLineNum()));

@@ -299,6 +299,9 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("zstd.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">");
   variant("big.tmx", "tilewidth=\"50\" tileheight=\"50\" tilecount", "tilewidth=\"250\" tileheight=\"50\" tilecount");
   variant("lefty.tmx", "staggerindex=\"odd\"", "staggerindex=\"even\"");
+  // Sparse: refused by its size before a byte of it is read.
+  WriteText(folder + "/vast.tmx", good);
+  fs::resize_file(folder + "/vast.tmx", std::uintmax_t{300} << 20);
   WriteMap(folder, "taken", MapSpec{});
   const std::vector<std::string> before = FilesIn(folder);
 
@@ -315,6 +318,7 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"zstd.tmx"}, "compressed layer data (zstd) is not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
       {{"lefty.tmx"}, "staggerindex \"even\" is not supported"},
+      {{"vast.tmx"}, "larger than any valid one"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},
   };
   for (const Case& c : cases) {
