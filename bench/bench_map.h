@@ -8,7 +8,9 @@
 #include <memory>
 
 #include "base/state.h"
+#include "files/map_format.h"
 #include "geometry/hex_geometry.h"
+#include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "tiles/tile_store.h"
 
@@ -40,21 +42,29 @@ double BestSeconds(int n, F f, double (*clock)() = WallSeconds) {
   return best;
 }
 
-// A 32 x 24 map of 50 x 50 cells with every overlay on, the given road and
-// river values on every cell, two tiles painted in stripes. Needs the kit
-// started and the screen open.
-inline std::unique_ptr<State> BusyMap(int16_t roads, int16_t rivers) {
+// A started kit with the screen open; input is never read.
+struct BenchKit {
+  BenchKit() {
+    backend.SetExhaustedHandler([] {});
+    KitStart(&backend, false);
+    SetVideoMode(8);
+  }
+  ~BenchKit() { KitStop(); }
+  HeadlessBackend backend;
+};
+
+// A map (32 x 24 unless told) of 50 x 50 cells with every overlay on, the
+// given road and river values on every cell, two tiles painted in stripes.
+// Needs the kit started and the screen open.
+inline std::unique_ptr<State> BusyMap(int16_t roads, int16_t rivers, int columns = 32,
+                                      int rows = 24) {
   auto s = std::make_unique<State>();
   s->MapGrain = -1;
   s->CellW = s->CellH = 50;
   s->aHex = 6;
-  s->MapCellsX = 32;
-  s->MapCellsY = 24;
-  s->MapTerrain.Resize(32, 24);
-  s->MapRoads.Resize(32, 24);
-  s->MapRivers.Resize(32, 24);
-  for (int row = 0; row < 24; ++row)
-    for (int column = 0; column < 32; ++column)
+  ResizeMapLayers(*s, columns, rows);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column)
       s->MapTerrain.At(column, row) = static_cast<int16_t>(1 + (column + row) % 2);
   s->MapRoads.Fill(roads);
   s->MapRivers.Fill(rivers);

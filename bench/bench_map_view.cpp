@@ -7,22 +7,11 @@
 
 #include "bench_map.h"
 #include "geometry/map_view.h"
-#include "platform/backend_headless.h"
 
 namespace {
 
+using bench::BenchKit;
 using bench::Clock;
-
-// A started kit with the screen open; input is never read.
-struct BenchKit {
-  BenchKit() {
-    backend.SetExhaustedHandler([] {});
-    KitStart(&backend, false);
-    SetVideoMode(8);
-  }
-  ~BenchKit() { KitStop(); }
-  HeadlessBackend backend;
-};
 
 void Report(benchmark::State& state, double redrawSeconds, double copySeconds) {
   state.counters["us_per_redraw"] = redrawSeconds * 1e6;

@@ -36,17 +36,6 @@ SetBytes ReadSet() {
   return b;
 }
 
-std::vector<std::string> Leftovers() {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(".")) {
-    std::string name = e.path().filename();
-    if (name.rfind(".atlas-new-", 0) == 0 || name.rfind(".atlas-old-", 0) == 0 ||
-        name.rfind(".atlas-journal-", 0) == 0) {
-      names.push_back(name);
-    }
-  }
-  return names;
-}
 
 // Steps of a write seen by the child; at kKillAt it kills itself there.
 int g_steps = 0;

@@ -37,6 +37,19 @@ class FilesTest : public KitTest {
   State s;
 };
 
+// The names in the current folder that saves leave only while they run:
+// scratch files and journals.
+inline std::vector<std::string> Leftovers() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    const std::string name = e.path().filename();
+    if (name.rfind(".atlas-new-", 0) == 0 || name.rfind(".atlas-old-", 0) == 0 ||
+        name.rfind(".atlas-journal-", 0) == 0) {
+      names.push_back(name);
+    }
+  }
+  return names;
+}
 
 // Little-endian word of a file at a byte offset.
 inline int16_t FileWord(const std::vector<uint8_t>& b, size_t at) {
