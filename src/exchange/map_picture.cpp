@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/screen.h"
 #include "exchange/png_file.h"
 #include "geometry/bmp_series.h"
 #include "platform/kit.h"
@@ -79,6 +80,6 @@ bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string
     }
   }
   SetActivePage(drawPage);
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   return ok && png.Finish(error);
 }

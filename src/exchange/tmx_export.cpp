@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/names.h"
+#include "base/screen.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
@@ -204,7 +205,7 @@ void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
   // Reading the picture loads its colour table, which is not the map's.
   uint8_t palette[256][3];
   KitPalette(palette);
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   ClearClipArea(0);
   if (!ImportImage(storedSheet, 0, 0)) DrawTileSheet(s, s.TileCount);
   for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "base/numbers.h"
+#include "base/screen.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_format.h"
 #include "files/tile_sheet.h"
@@ -144,7 +145,7 @@ std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
   if (IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
-  SetClip(0, 0, kScreenW, kScreenH);
+  ClipTo(kWholeScreen);
   AllocTileBlocks(s, s.TileCount);
   for (int k = 1; k <= std::min(s.TileCount, kMaxTiles); ++k) StoreTile(s, t, h, indices, k);
   DrawTileSheet(s, s.TileCount);
