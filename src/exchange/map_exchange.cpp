@@ -13,6 +13,7 @@
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
+#include "files/map_set_load.h"
 #include "files/tile_sheet.h"
 #include "files/map_format.h"
 #include "files/save_set.h"
@@ -58,8 +59,10 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
                     std::string* error) {
   const std::string bin = MapFileName(name, ".bin");
   if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
+  HeldReads held;
+  HoldMapSetFiles(held, name);
   std::string why;
-  if (ReadFileCapped(bin, kMaxMapFileBytes, mapFile, &why) != ReadFault::kNone)
+  if (ReadFileCapped(bin, kMaxMapFileReadBytes, mapFile, &why) != ReadFault::kNone)
     return Refuse(error, "Map Data File could not be read: " + why);
   std::vector<int16_t> words;
   const std::string refusal = DecodeMapData(mapFile, words);

@@ -9,17 +9,21 @@
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 
-void LoadMapSet(State& s, const std::string& name) {
-  HeldReads held;
+void HoldMapSetFiles(HeldReads& held, const std::string& name) {
   const std::string base = MapFileName(name, "");
   FileLock lock;
-  if (IsPlainFileName(base) && lock.Open(MapLockName(base)) &&
+  if (IsPlainFileName(base) && lock.OpenExisting(MapLockName(base)) &&
       lock.HoldSaving() == FileLock::Saving::kHeld) {
     held.Hold({{MapFileName(name, ".bin"), kMaxMapFileReadBytes},
                {MapFileName(name, ".bmp"), kMaxPictureBytes},
                {MapFileName(name, ".pal"), kMaxPaletteTextBytes}});
     lock.ReleaseSaving();
   }
+}
+
+void LoadMapSet(State& s, const std::string& name) {
+  HeldReads held;
+  HoldMapSetFiles(held, name);
   LoadMapData(s, name);
   LoadTileSheet(s, name);
 }

@@ -27,10 +27,25 @@ bool SetLock(int fd, off_t byte, short type) {
 
 }  // namespace
 
+namespace {
+
+int OpenLockFile(const std::string& file, int create) {
+  return ::open(file.c_str(), O_RDWR | create | O_NOFOLLOW | O_CLOEXEC, 0666);
+}
+
+}  // namespace
+
 bool FileLock::Open(const std::string& file) {
   Close();
   file_ = file;
-  fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  fd_ = OpenLockFile(file, O_CREAT);
+  return fd_ >= 0;
+}
+
+bool FileLock::OpenExisting(const std::string& file) {
+  Close();
+  file_ = file;
+  fd_ = OpenLockFile(file, 0);
   return fd_ >= 0;
 }
 

@@ -19,6 +19,9 @@ class FileLock {
   // Opens the lock file, creating it when missing, never through a link.
   // False when it cannot be opened (the locks then answer false).
   bool Open(const std::string& file);
+  // The same without creating it: for a reader, which needs no lock where no
+  // editor ever made one.
+  bool OpenExisting(const std::string& file);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& File() const { return file_; }

@@ -1,4 +1,5 @@
 // orbelin-atlas export and import from the command line, without a display.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,6 +46,32 @@ TEST(CommandLine, ExportReadsTheMapDefaultMapNamesOrTheOneGiven) {
   EXPECT_EQ(named.err, "");
   EXPECT_EQ(ReadPicture(folder + "/a.png").width, 4 * 50);
   EXPECT_EQ(ReadPicture(folder + "/b.PNG").width, 5 * 50);
+}
+
+// Another tool's padding to 128-byte records: the editor loads such a file,
+// and so does the command line, up to the largest map.
+TEST(CommandLine, APaddedLargestMapExportsAndComesBackWithItsCells) {
+  const std::string folder = FreshFolder("cli_padded");
+  MapSpec big;
+  big.columns = 185;
+  big.rows = 59;
+  big.cellW = big.cellH = 10;
+  big.aHex = 2;
+  WriteMap(folder, "big", big);
+  const std::vector<uint8_t> whole = ReadBytes(folder + "/big.bin");
+  fs::resize_file(folder + "/big.bin", (whole.size() + 127) / 128 * 128);
+  ASSERT_GT(fs::file_size(folder + "/big.bin"), whole.size());
+
+  const CommandRun png = RunAtlas(folder, {"export", "--map", "big", "big.png"});
+  ASSERT_EQ(png.status, 0) << png.err;
+  EXPECT_EQ(ReadPicture(folder + "/big.png").width, 185 * 10);
+  const CommandRun tmx = RunAtlas(folder, {"export", "--map", "big", "big.tmx"});
+  ASSERT_EQ(tmx.status, 0) << tmx.err;
+  const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "big.tmx"});
+  ASSERT_EQ(back.status, 0) << back.err;
+  const std::vector<uint8_t> again = ReadBytes(folder + "/back.bin");
+  ASSERT_GE(again.size(), whole.size());
+  EXPECT_TRUE(std::equal(whole.begin(), whole.end(), again.begin()));
 }
 
 TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
