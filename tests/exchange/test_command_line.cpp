@@ -46,6 +46,11 @@ TEST(CommandLine, ExportReadsTheMapDefaultMapNamesOrTheOneGiven) {
   EXPECT_EQ(named.err, "");
   EXPECT_EQ(ReadPicture(folder + "/a.png").width, 4 * 50);
   EXPECT_EQ(ReadPicture(folder + "/b.PNG").width, 5 * 50);
+  // A Tiled map's tileset picture is named after the map, whatever the case.
+  ASSERT_EQ(RunAtlas(folder, {"export", "C.TMX"}).status, 0);
+  EXPECT_TRUE(fs::exists(folder + "/C-tiles.png"));
+  const std::vector<uint8_t> tmx = ReadBytes(folder + "/C.TMX");
+  EXPECT_TRUE(Contains(std::string(tmx.begin(), tmx.end()), "source=\"C-tiles.png\""));
 }
 
 // Another tool's padding to 128-byte records: the editor loads such a file,
