@@ -315,8 +315,8 @@ void RunCommand(State& s, EditHistory& history, int code) {
 void RunKey(State& s, EditHistory& history, int key) {
   if (key == -1) return;
   if (key == keycode::kCtrlZ || key == keycode::kCtrlY) {
-    // Ctrl+Shift+Z redoes too.
-    const bool redo = key == keycode::kCtrlY || (KeyShiftState() & kShiftBits) != 0;
+    // Ctrl+Shift+Z redoes too: Shift as it was when Z went down.
+    const bool redo = key == keycode::kCtrlY || (ShiftStateOfLastKey() & kShiftBits) != 0;
     StepThroughHistory(s, history, redo);
   } else if (key == keycode::kF5) {   // Clear
     history.Begin(s, false);

@@ -123,6 +123,12 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
   const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
   // An empty name would give hidden files.
   if (png == ".png") return Failed(png, "the map name is empty", file, why);
+  // One of the three in the way stops the export before any is written.
+  for (const std::string& f : {png, tmx, TilesetFileFor(tmx)})
+    if (!CheckReplaceable(f, &why)) {
+      file = f;
+      return false;
+    }
   std::string error;
   if (!ExportMapPicture(s, png, false, &error)) return Failed(png, error, file, why);
   if (!ExportTmx(s, mapFile, "", tmx, &error, nullptr)) {

@@ -45,6 +45,7 @@ struct PngWriter::Impl {
   png_infop info = nullptr;
   PngError error;
   int width = 0, rowsLeft = 0;
+  bool complete = false;   // every byte written, not yet in place
 
   ~Impl() {
     if (png) png_destroy_write_struct(&png, &info);
@@ -132,8 +133,8 @@ bool PngWriter::WriteRows(const uint8_t* rows, int count, std::string* error) {
   return true;
 }
 
-bool PngWriter::Finish(std::string* error) {
-  if (!impl_ || !impl_->png || impl_->rowsLeft != 0) {
+bool PngWriter::Complete(std::string* error) {
+  if (!impl_ || !impl_->png || impl_->rowsLeft != 0 || impl_->complete) {
     SetError(error, "Cannot write " + (impl_ ? impl_->name : std::string()) +
                         ": the picture is not complete");
     return false;
@@ -142,6 +143,17 @@ bool PngWriter::Finish(std::string* error) {
     SetError(error, impl_->Failure());
     return false;
   }
+  impl_->complete = true;
+  return true;
+}
+
+bool PngWriter::Place(std::string* error) {
+  if (!impl_ || !impl_->complete) {
+    SetError(error, "Cannot write " + (impl_ ? impl_->name : std::string()) +
+                        ": the picture is not complete");
+    return false;
+  }
+  impl_->complete = false;
   return impl_->file.Commit(error);
 }
 

@@ -18,7 +18,12 @@ class PngWriter {
   // count rows of width palette indices, one after the other.
   bool WriteRows(const uint8_t* rows, int count, std::string* error);
   // Puts the file in place once every row was written.
-  bool Finish(std::string* error);
+  bool Finish(std::string* error) { return Complete(error) && Place(error); }
+  // The two steps of Finish, for a picture that goes in place only together
+  // with another file: the picture written out in full, still under its
+  // scratch name; then put in place.
+  bool Complete(std::string* error);
+  bool Place(std::string* error);
 
  private:
   struct Impl;

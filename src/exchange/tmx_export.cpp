@@ -211,18 +211,23 @@ void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
   for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
 }
 
-bool WriteTileset(const State& s, const std::string& file, const std::string& storedSheet,
-                  std::string* error) {
+// Written out in full but not yet in place: it goes in place with the map.
+bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
+                     const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
   PictureColours(colours);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
   DrawTilesetPicture(s, storedSheet);
-  PngWriter png;
   bool ok = png.Begin(file, kScreenW, kScreenH, colours, error) &&
-            png.WriteRows(PagePixels(ActiveDrawPage()), kScreenH, error) && png.Finish(error);
+            png.WriteRows(PagePixels(ActiveDrawPage()), kScreenH, error) && png.Complete(error);
   SetActivePage(drawPage);
   return ok;
+}
+
+bool CannotWrite(const std::string& file, const std::string& why, std::string* error) {
+  if (error) *error = "Cannot write " + file + ": " + why;
+  return false;
 }
 
 }  // namespace
@@ -260,9 +265,27 @@ bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string&
                const std::string& tmxFile, std::string* error, std::string* note) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
-  if (!WriteTileset(s, tileset, storedSheet, error)) return false;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
   const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
-  return WriteFileSafely(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), error);
+
+  // Both files go in place only once both are written: a map that cannot be
+  // written leaves no new tileset picture behind, and the other way round.
+  std::string why;
+  if (!CheckReplaceable(tmxFile, &why)) return CannotWrite(tmxFile, why, error);
+  PngWriter tiles;
+  if (!CompleteTileset(s, tiles, tileset, storedSheet, error)) return false;
+  StagedFile staged;
+  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), staged, &why))
+    return CannotWrite(tmxFile, why, error);
+  if (!tiles.Place(error)) {
+    RemoveFile(staged.scratch);
+    return false;
+  }
+  if (!PutInPlace(staged, &why)) {
+    RemoveFile(staged.scratch);
+    return CannotWrite(tmxFile, why, error);
+  }
+  SyncFolderOf(tmxFile);
+  return true;
 }

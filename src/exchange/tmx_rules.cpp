@@ -1,6 +1,7 @@
 #include "exchange/tmx_rules.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "base/numbers.h"
 
@@ -106,7 +107,10 @@ int TmxTileFor(const State& s, int terrain) {
 
 std::string TilesetFileFor(const std::string& tmxFile) {
   std::string base = tmxFile;
-  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".tmx") == 0)
+  // Any letter case, as the target's extension picks the format in any.
+  auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  if (base.size() > 4 && lower(base[base.size() - 4]) == '.' && lower(base[base.size() - 3]) == 't' &&
+      lower(base[base.size() - 2]) == 'm' && lower(base[base.size() - 1]) == 'x')
     base.resize(base.size() - 4);
   return base + "-tiles.png";
 }

@@ -46,6 +46,11 @@ TEST(CommandLine, ExportReadsTheMapDefaultMapNamesOrTheOneGiven) {
   EXPECT_EQ(named.err, "");
   EXPECT_EQ(ReadPicture(folder + "/a.png").width, 4 * 50);
   EXPECT_EQ(ReadPicture(folder + "/b.PNG").width, 5 * 50);
+  // A Tiled map's tileset picture is named after the map, whatever the case.
+  ASSERT_EQ(RunAtlas(folder, {"export", "C.TMX"}).status, 0);
+  EXPECT_TRUE(fs::exists(folder + "/C-tiles.png"));
+  const std::vector<uint8_t> tmx = ReadBytes(folder + "/C.TMX");
+  EXPECT_TRUE(Contains(std::string(tmx.begin(), tmx.end()), "source=\"C-tiles.png\""));
 }
 
 // Another tool's padding to 128-byte records: the editor loads such a file,
@@ -86,6 +91,13 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   WriteBytes(folder + "/cut.bin", cut);
   WriteMap(folder, "nosheet", small);
   fs::remove(folder + "/nosheet.bmp");
+  // Files in the way of a Tiled map: its tileset picture must not be left
+  // behind when the map itself cannot be written.
+  WriteBytes(folder + "/locked.tmx", {'o', 'l', 'd'});
+  fs::permissions(folder + "/locked.tmx", fs::perms::owner_read | fs::perms::group_read);
+  fs::create_directory(folder + "/folder.tmx");
+  WriteBytes(folder + "/locked2-tiles.png", {'o', 'l', 'd'});
+  fs::permissions(folder + "/locked2-tiles.png", fs::perms::owner_read);
   const std::vector<std::string> before = FilesIn(folder);
 
   struct Case {
@@ -104,6 +116,10 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
       {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
       {{"export", "missing/map.png"}, "missing/map.png"},
+      {{"export", "missing/map.tmx"}, "missing/map"},
+      {{"export", "locked.tmx"}, "Cannot write locked.tmx: the file is read-only"},
+      {{"export", "folder.tmx"}, "Cannot write folder.tmx: it is not a regular file"},
+      {{"export", "locked2.tmx"}, "Cannot write locked2-tiles.png: the file is read-only"},
       {{"import"}, "import needs a source file"},
       {{"import", "map.png"}, "must be a .tmx file"},
       {{"import", "--plain", "map.tmx"}, "unknown option --plain"},

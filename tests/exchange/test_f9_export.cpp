@@ -76,6 +76,9 @@ TEST(F9Export, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_TRUE(BoxShown(folder + "/box.bmp", {"Map not exported", "maptiles.tmx was not written:",
                                              "it is not a regular file", ""}));
   EXPECT_TRUE(fs::is_directory(folder + "/maptiles.tmx"));
+  // Nothing else was written either.
+  EXPECT_FALSE(fs::exists(folder + "/maptiles.png"));
+  EXPECT_FALSE(fs::exists(folder + "/maptiles-tiles.png"));
 }
 
 }  // namespace
