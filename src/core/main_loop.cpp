@@ -315,8 +315,8 @@ void RunCommand(State& s, EditHistory& history, int code) {
 void RunKey(State& s, EditHistory& history, int key) {
   if (key == -1) return;
   if (key == keycode::kCtrlZ || key == keycode::kCtrlY) {
-    // Ctrl+Shift+Z redoes too.
-    const bool redo = key == keycode::kCtrlY || (KeyShiftState() & kShiftBits) != 0;
+    // Ctrl+Shift+Z redoes too: Shift as it was when Z went down.
+    const bool redo = key == keycode::kCtrlY || (ShiftStateOfLastKey() & kShiftBits) != 0;
     StepThroughHistory(s, history, redo);
   } else if (key == keycode::kF5) {   // Clear
     history.Begin(s, false);
@@ -394,6 +394,9 @@ void ShowCredits() {
 
 void AddNewTile(State& s) {
   if (s.TileCount >= s.TileMax || s.TileCount >= kMaxTiles) return;
+  // TileMax follows the sheet of the last load; after a smaller Tile Size a
+  // tile past the new grid's slots would be dropped by the next save.
+  if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
   s.TileXms[s.TileCount] = XmsAlloc(TileBlockBytes(s.CellW, s.CellH));
   SaveRectToXms(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99, s.TileXms[s.TileCount]);

@@ -130,7 +130,7 @@ void HeadlessBackend::Apply(const ReplayStep& step, KitInput& input) {
       buttons_ = 0;
       break;
     case StepKind::kKey:
-      input.keys.push_back(step.key);
+      input.keys.push_back({step.key, (ctrl_ ? 4 : 0) | (shift_ ? 2 : 0)});
       break;
     case StepKind::kCtrl:
       ctrl_ = step.down;

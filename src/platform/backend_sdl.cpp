@@ -39,6 +39,11 @@ int ButtonBit(uint8_t sdlButton) {
   return 0;
 }
 
+// Bit 0 right Shift, bit 1 left Shift, bit 2 Ctrl.
+int ShiftStateOf(uint16_t mod) {
+  return ((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0) | ((mod & KMOD_CTRL) ? 4 : 0);
+}
+
 // Ctrl with a letter gives its control code 1..26, as a PC keyboard does
 // (Ctrl+Z is 26); AltGr, which arrives as Ctrl+Alt, is left to the text.
 int ControlCode(SDL_Keycode key, uint16_t mod) {
@@ -383,7 +388,7 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
   ApplyPending(input);
   const SDL_Keymod mod = SDL_GetModState();
   input.ctrl = (mod & KMOD_CTRL) != 0;
-  input.shift = ((mod & KMOD_RSHIFT) ? 1 : 0) | ((mod & KMOD_LSHIFT) ? 2 : 0);
+  input.shift = ShiftStateOf(mod) & 3;
   DisplayWhenDue();
 }
 
@@ -411,7 +416,8 @@ void SdlBackend::Take(const SDL_Event& event) {
     case SDL_TEXTINPUT: {
       std::vector<int> codes;
       if (TextToKeyCodes(event.text.text, codes)) {
-        for (int code : codes) pending_.push_back({PendingInput::kKey, code, 0});
+        const int shiftState = ShiftStateOf(SDL_GetModState());
+        for (int code : codes) pending_.push_back({PendingInput::kKey, code, shiftState});
       }
       break;
     }
@@ -441,7 +447,7 @@ void SdlBackend::TakeKey(const SDL_Event& event) {
   }
   int code = ExtendedKeyCode(key, event.key.keysym.mod);
   if (code < 0) code = ControlCode(key, event.key.keysym.mod);
-  if (code >= 0) pending_.push_back({PendingInput::kKey, code, 0});
+  if (code >= 0) pending_.push_back({PendingInput::kKey, code, ShiftStateOf(event.key.keysym.mod)});
 }
 
 void SdlBackend::ApplyPending(KitInput& input) {
@@ -472,7 +478,7 @@ void SdlBackend::ApplyPending(KitInput& input) {
       input.wheelRight += next.a;
       input.wheelDown += next.b;
     } else {
-      input.keys.push_back(next.a);
+      input.keys.push_back({next.a, next.b});
     }
     pending_.pop_front();
   }

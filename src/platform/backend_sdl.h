@@ -46,7 +46,7 @@ class SdlBackend : public Backend {
   // Input taken from SDL, applied to the program's input in order.
   struct PendingInput {
     enum Kind { kMotion, kButton, kKey, kWheel } kind;
-    int a, b;  // motion: x, y; button: bit, down; key: code; wheel: right, down
+    int a, b;  // motion: x, y; button: bit, down; key: code, shift state; wheel: right, down
   };
 
   void Take(const SDL_Event& event);

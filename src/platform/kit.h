@@ -164,6 +164,10 @@ int ReadKey();
 bool KeyWaiting();
 // Bit 0 (1) right Shift, bit 1 (2) left Shift, bit 2 (4) Ctrl, while held.
 int KeyShiftState();
+// The shift state as it was when the key ReadKey last gave was pressed: Shift
+// let go before a key is read (keys typed ahead, a quick press and release
+// arriving together) still counts for that key.
+int ShiftStateOfLastKey();
 double ClockSeconds();                 // monotonic seconds (program time)
 void Beep();
 

@@ -98,10 +98,13 @@ int ReadKey() {
   Kit& k = TheKit();
   Pump(k, k.input.keys.empty());
   if (k.input.keys.empty()) return -1;
-  const int key = k.input.keys.front();
+  const KeyPress key = k.input.keys.front();
   k.input.keys.pop_front();
-  return key;
+  k.lastKeyShiftState = key.shiftState;
+  return key.code;
 }
+
+int ShiftStateOfLastKey() { return TheKit().lastKeyShiftState; }
 
 bool KeyWaiting() {
   Kit& k = TheKit();

@@ -18,13 +18,19 @@ struct XmsBlock {
 };
 
 // Input as the backend delivers it; the kit applies MouseLimit on top.
+// A key and the shift state (as KeyShiftState gives it) when it was pressed.
+struct KeyPress {
+  int code = 0;
+  int shiftState = 0;
+};
+
 struct KitInput {
   int rawX = 0, rawY = 0;         // pointer in screen pixels
   int buttons = 0;                // bit 1 left, bit 2 right
   bool ctrl = false;
   int shift = 0;                  // bit 0 right Shift, bit 1 left Shift
   int wheelRight = 0, wheelDown = 0;  // notches not yet read
-  std::deque<int> keys;           // program key codes, oldest first
+  std::deque<KeyPress> keys;      // oldest first
 };
 
 struct Kit {
@@ -42,6 +48,7 @@ struct Kit {
   std::vector<XmsBlock> xms;      // index = handle; 0 unused
 
   KitInput input;
+  int lastKeyShiftState = 0;      // of the key ReadKey last gave
   int mouseX = 0, mouseY = 0, buttons = 0;   // as of the last MousePoll
   bool pointerShown = false;
   // The pointer as of the last input call. The program hides the pointer

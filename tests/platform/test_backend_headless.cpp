@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/kit.h"
 #include "support/kit_fixture.h"
@@ -112,6 +113,25 @@ TEST_F(Headless, CtrlIsBitTwoOfTheShiftState) {
     if (seen.empty() || seen.back() != s) seen.push_back(s);
   }
   EXPECT_EQ(seen, (std::vector<int>{0, 4, 0}));
+}
+
+// A key read after Shift or Ctrl went up still knows they were held.
+TEST_F(Headless, KeysTypedAheadKeepTheShiftStateOfTheirPress) {
+  headless.Shift(true);
+  headless.Key(26);
+  headless.Shift(false);
+  headless.Ctrl(true);
+  headless.Key(25);
+  headless.Ctrl(false);
+  headless.Key('z');
+  headless.Wait(0);
+  for (int i = 0; i < 80; ++i) MousePoll();
+  EXPECT_EQ(KeyShiftState(), 0);
+  const std::pair<int, int> expected[] = {{26, 2}, {25, 4}, {'z', 0}};
+  for (const auto& [code, shiftState] : expected) {
+    EXPECT_EQ(ReadKey(), code);
+    EXPECT_EQ(ShiftStateOfLastKey(), shiftState) << code;
+  }
 }
 
 TEST_F(Headless, RunningOutCallsTheHandlerOnceAfterTheLastStepHadItsPolls) {

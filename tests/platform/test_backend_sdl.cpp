@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend_sdl.h"
@@ -55,7 +56,8 @@ class SdlWindow : public ::testing::Test {
   }
   std::vector<int> Keys() {
     backend.Pump(input, false);
-    std::vector<int> keys(input.keys.begin(), input.keys.end());
+    std::vector<int> keys;
+    for (const KeyPress& k : input.keys) keys.push_back(k.code);
     input.keys.clear();
     return keys;
   }
@@ -98,6 +100,24 @@ TEST_F(SdlWindow, KeysReachTheProgramAsItsCodes) {
   PushKey(SDLK_F11);
   PushKey(SDLK_KP_8, KMOD_NUM);
   EXPECT_EQ(Keys(), std::vector<int>{});
+}
+
+// Ctrl with a letter gives its control code, and each key keeps the Shift
+// and Ctrl of its press: the modifier state SDL reports by the time the
+// program reads the key (here: nothing held) must not change what it meant.
+TEST_F(SdlWindow, CtrlLettersAreControlCodesThatKeepTheShiftOfTheirPress) {
+  PushKey(SDLK_z, KMOD_LCTRL);
+  PushKey(SDLK_z, KMOD_LCTRL | KMOD_LSHIFT);
+  PushKey(SDLK_y, KMOD_RCTRL | KMOD_RSHIFT);
+  PushKey(SDLK_a, KMOD_LCTRL);
+  PushKey(SDLK_z, KMOD_LCTRL | KMOD_LALT);   // AltGr: left to the text
+  backend.Pump(input, false);
+  std::vector<std::pair<int, int>> keys;
+  for (const KeyPress& k : input.keys) keys.emplace_back(k.code, k.shiftState);
+  input.keys.clear();
+  EXPECT_EQ(keys, (std::vector<std::pair<int, int>>{{26, 4}, {26, 6}, {25, 5}, {1, 4}}));
+  EXPECT_EQ(input.shift, 0);
+  EXPECT_FALSE(input.ctrl);
 }
 
 TEST_F(SdlWindow, TextInputGivesLatin1Codes) {
