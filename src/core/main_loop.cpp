@@ -394,6 +394,9 @@ void ShowCredits() {
 
 void AddNewTile(State& s) {
   if (s.TileCount >= s.TileMax || s.TileCount >= kMaxTiles) return;
+  // TileMax follows the sheet of the last load; after a smaller Tile Size a
+  // tile past the new grid's slots would be dropped by the next save.
+  if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
   s.TileXms[s.TileCount] = XmsAlloc(TileBlockBytes(s.CellW, s.CellH));
   SaveRectToXms(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99, s.TileXms[s.TileCount]);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "base/names.h"
+#include "base/refused_files.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"
@@ -17,6 +18,7 @@ namespace {
 
 const std::string kJournalPrefix = ".atlas-journal-";
 constexpr size_t kJournalCap = 64 * 1024;
+constexpr size_t kCopyCap = 64u << 20;   // far above any file a save writes
 
 bool Exists(const std::string& file) {
   struct stat st {};
@@ -52,9 +54,30 @@ bool CanFinish(const std::vector<JournalEntry>& entries) {
   return true;
 }
 
+// The same file: a second link, or the byte copy made where links fail.
+bool SameContent(const std::string& a, const std::string& b) {
+  struct stat sa {}, sb {};
+  if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (sa.st_size != sb.st_size) return false;
+  std::vector<uint8_t> ba, bb;
+  return ReadFileCapped(a, kCopyCap, ba, nullptr) == ReadFault::kNone &&
+         ReadFileCapped(b, kCopyCap, bb, nullptr) == ReadFault::kNone && ba == bb;
+}
+
+// A journal only replaces content it holds a copy of. A file it does not
+// account for (a journal and scratch files brought in by an archive, or a
+// file made after the crash) is kept under a backup name first.
+bool KeepUnaccounted(const JournalEntry& e) {
+  if (!Exists(e.file)) return true;
+  if (!e.oldCopy.empty() && SameContent(e.file, e.oldCopy)) return true;
+  return Move(e.file, FreeBackupName(e.file));
+}
+
 bool Finish(const std::vector<JournalEntry>& entries, std::string& failed) {
   for (const JournalEntry& e : entries) {
-    if (Exists(e.scratch) && !Move(e.scratch, e.file)) {
+    if (!Exists(e.scratch)) continue;
+    if (!KeepUnaccounted(e) || !Move(e.scratch, e.file)) {
       failed = e.file;
       return false;
     }
@@ -62,12 +85,19 @@ bool Finish(const std::vector<JournalEntry>& entries, std::string& failed) {
   return true;
 }
 
-// New content is missing: the old files come back from their copies.
+// New content is missing: the old files come back from their copies. A save
+// never leaves that state by itself, and a file standing where one would be
+// removed or replaced cannot be told from the user's own work: then nothing
+// is touched and the journal is named.
 bool Undo(const std::vector<JournalEntry>& entries, std::string& failed) {
   for (const JournalEntry& e : entries) {
-    bool back = e.oldCopy.empty() ? RemoveFile(e.file)
-                                  : !Exists(e.oldCopy) || Move(e.oldCopy, e.file);
-    if (!back) {
+    if (Exists(e.file)) {
+      failed = e.file;
+      return false;
+    }
+  }
+  for (const JournalEntry& e : entries) {
+    if (!e.oldCopy.empty() && Exists(e.oldCopy) && !Move(e.oldCopy, e.file)) {
       failed = e.file;
       return false;
     }

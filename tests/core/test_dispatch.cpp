@@ -127,6 +127,22 @@ TEST_F(DispatchTest, AddNewCapturesTheBlockAtOneHundred) {
   EXPECT_EQ(XmsBlocksInUse(), blocks);
 }
 
+// TileMax stays as the last sheet load set it; after a smaller Tile Size a tile
+// past the grid's slots would have no place on the saved sheet and be lost.
+TEST_F(DispatchTest, AddNewStopsAtTheSlotsOfTheCurrentCellSize) {
+  s.CellW = 200;
+  s.CellH = 150;   // 4 x 4 slots
+  s.TileMax = 192;
+  while (s.TileCount < 15) AddNewTile(s);
+  ASSERT_EQ(s.TileCount, 15);
+  AddNewTile(s);
+  EXPECT_EQ(s.TileCount, 16);
+  int blocks = XmsBlocksInUse();
+  AddNewTile(s);
+  EXPECT_EQ(s.TileCount, 16);
+  EXPECT_EQ(XmsBlocksInUse(), blocks);
+}
+
 TEST_F(DispatchTest, ConfirmQuit) {
   struct Row {
     std::vector<int> keys;

@@ -303,6 +303,43 @@ TEST_F(SaveSetTest, AJournalWhoseNewFilesAreLostIsUndone) {
   EXPECT_EQ(Leftovers(), std::vector<std::string>{});
 }
 
+// A journal and scratch files can arrive from elsewhere (a map folder
+// unpacked from an archive): recovery never destroys a file the journal holds
+// no copy of.
+TEST_F(SaveSetTest, AJournalNeverDestroysAFileItHoldsNoCopyOf) {
+  const int dead = 999999;
+  const std::string newBin = ScratchName(ScratchKind::kNew, "maptiles.bin", dead, 0);
+  const std::string oldBin = ScratchName(ScratchKind::kOld, "maptiles.bin", dead, 0);
+  const std::string newPal = ScratchName(ScratchKind::kNew, "maptiles.pal", dead, 0);
+  const std::vector<uint8_t> mine = {'m', 'i', 'n', 'e'};
+  auto journal = [&](std::vector<JournalEntry> entries) {
+    WriteBytes(SaveJournalName("maptiles"), EncodeJournal(entries));
+  };
+
+  // Only a journal: undoing it would remove the map file. Nothing is touched.
+  WriteBytes("maptiles.bin", mine);
+  journal({{"maptiles.bin", newBin, ""}, {"maptiles.pal", newPal, ""}});
+  EXPECT_EQ(FinishInterruptedSaves(),
+            (std::vector<std::string>{"An interrupted save could not be finished:", "maptiles.bin",
+                                      "Its files are left as they are.", ""}));
+  EXPECT_EQ(ReadBytes("maptiles.bin"), mine);
+  fs::remove(SaveJournalName("maptiles"));
+
+  // A journal and new content, with no old copy or one of other bytes: the
+  // new content goes in, the file it replaces is kept beside it.
+  for (bool foreignCopy : {false, true}) {
+    WriteBytes("maptiles.bin", mine);
+    WriteBytes(newBin, {'n'});
+    if (foreignCopy) WriteBytes(oldBin, {'o'});
+    journal({{"maptiles.bin", newBin, foreignCopy ? oldBin : ""}});
+    EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
+    EXPECT_EQ(ReadBytes("maptiles.bin"), std::vector<uint8_t>{'n'});
+    EXPECT_EQ(ReadBytes("maptiles.bin.orig"), mine) << foreignCopy;
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    fs::remove("maptiles.bin.orig");
+  }
+}
+
 TEST(SaveJournal, ReadsBackWhatItWroteAndRefusesAnythingElse) {
   std::vector<JournalEntry> entries = {{"m.bin", ".atlas-new-5-0-m.bin", ".atlas-old-5-1-m.bin"},
                                        {"m.bmp", ".atlas-new-5-0-m.bmp", ""}};
