@@ -109,8 +109,10 @@ int Export(const Arguments& a) {
   s.ScreenXms = XmsAlloc(480000);
   std::vector<uint8_t> mapFile;
   std::string error, note;
-  if (!LoadMapQuietly(s, a.map, mapFile, &error)) return Fail(error);
+  std::vector<std::string> notes;
+  if (!LoadMapQuietly(s, a.map, mapFile, &error, &notes)) return Fail(error);
   if (!ExportMap(s, mapFile, a.file, a.plain, &error, &note)) return Fail(error);
+  for (const std::string& n : notes) PrintNote(n);
   PrintNote(note);
   return 0;
 }

@@ -56,7 +56,7 @@ bool IsPictureTarget(const std::string& target) { return EndsWith(target, ".png"
 bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
 
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
-                    std::string* error) {
+                    std::string* error, std::vector<std::string>* notes) {
   const std::string bin = MapFileName(name, ".bin");
   if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   HeldReads held;
@@ -72,7 +72,9 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   SetStartupPalette();
   s.TilesFileName = name;
   SetMapFromWords(s, std::move(words));
-  LoadTileSheet(s, name);
+  std::vector<std::string> problems;
+  LoadTileSheet(s, name, &problems);
+  if (notes) notes->insert(notes->end(), problems.begin(), problems.end());
   return true;
 }
 

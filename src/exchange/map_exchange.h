@@ -9,10 +9,12 @@
 #include "exchange/tmx_import.h"
 
 // Loads NAME's three files as the editor does, but refuses instead of asking:
-// a missing or damaged file gives false with the reason. mapFile gets the
-// map file's bytes. Needs the kit and s.ScreenXms.
+// a missing or damaged file gives false with the reason; what the editor
+// would say in a box and go on (a true-colour sheet matched to the palette)
+// goes to notes. mapFile gets the map file's bytes. Needs the kit and
+// s.ScreenXms.
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
-                    std::string* error);
+                    std::string* error, std::vector<std::string>* notes);
 
 // Writes the map LoadMapQuietly loaded as target: ".png" the whole picture,
 // ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels).

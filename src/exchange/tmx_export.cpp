@@ -11,6 +11,7 @@
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
+#include "platform/kit.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -196,9 +197,13 @@ int CountObjects(const State& s) {
 }
 
 // The stored sheet as it is, pixel for pixel, so that an import gives the
-// same file back; without one, the sheet of the tiles as they stand.
+// same file back; without one, or for a true-colour one (whose pixels are no
+// palette entries), the sheet of the tiles as they stand.
 void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
-  if (storedSheet.empty()) {
+  std::vector<uint8_t> picture;
+  if (storedSheet.empty() ||
+      ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
+      PictureBits(picture) >= 24) {
     DrawTileSheet(s, s.TileCount);
     return;
   }
@@ -207,7 +212,7 @@ void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
   KitPalette(palette);
   ClipTo(kWholeScreen);
   ClearClipArea(0);
-  if (!ImportImage(storedSheet, 0, 0)) DrawTileSheet(s, s.TileCount);
+  if (!ImportImageBytes(picture, 0, 0)) DrawTileSheet(s, s.TileCount);
   for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
 }
 

@@ -84,14 +84,18 @@ void TakeEveryHeldTile(State& s, const SheetGrid& g) {
 }
 
 void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
-                const std::string& last) {
+                const std::string& last, std::vector<std::string>* problems) {
+  if (problems) {
+    problems->push_back(file + ": " + first + ": " + why);
+    return;
+  }
   // The last line stays empty: the button row covers its foot.
   ButtonBox({first, CurrentDirectory() + "/" + file, why, last, ""}, {"  OK  "});
 }
 
 }  // namespace
 
-void LoadTileSheet(State& s, const std::string& name) {
+void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* problems) {
   if (s.TileCount == 0) s.TileCount = 2;
   s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
   FreeTileBlocks(s);
@@ -150,14 +154,14 @@ void LoadTileSheet(State& s, const std::string& name) {
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
-    ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles");
+    ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles", problems);
   } else if (converted) {
     ProblemBox("Tile sheet converted to the palette", bmp, "Each colour became the nearest palette colour",
-               "A save keeps the original beside it");
+               "A save keeps the original beside it", problems);
   }
-  if (!writeError.empty()) ProblemBox("Tile sheet not written", bmp, writeError, "");
+  if (!writeError.empty()) ProblemBox("Tile sheet not written", bmp, writeError, "", problems);
   if (!palError.empty()) {
-    ProblemBox("Palette file could not be read", pal, palError, "Colours left unchanged");
+    ProblemBox("Palette file could not be read", pal, palError, "Colours left unchanged", problems);
   }
 }
 

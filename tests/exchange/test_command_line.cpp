@@ -79,6 +79,43 @@ TEST(CommandLine, APaddedLargestMapExportsAndComesBackWithItsCells) {
   EXPECT_TRUE(std::equal(whole.begin(), whole.end(), again.begin()));
 }
 
+// What paint programs save: the editor matches such a sheet to the palette
+// and says so in a box; the command line, which has no one to answer a box,
+// says so on standard error.
+TEST(CommandLine, ATrueColourTileSheetIsMatchedToThePaletteWithANote) {
+  const std::string folder = FreshFolder("cli_true_colour");
+  for (const char* e : {".bin", ".pal", ".bmp"}) {
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/deep" + e);
+  }
+  const CommandRun convert = RunCommand(
+      folder, {"/usr/bin/convert", "maptiles.bmp", "-type", "TrueColor", "BMP3:deep.bmp"});
+  ASSERT_EQ(convert.status, 0) << convert.err;
+
+  for (const char* target : {".png", ".tmx"}) {
+    SCOPED_TRACE(target);
+    const CommandRun run = RunAtlas(folder, {"export", "--map", "deep", std::string("deep") + target});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Contains(run.err, "deep.bmp: Tile sheet converted to the palette")) << run.err;
+    ASSERT_EQ(RunAtlas(folder, {"export", std::string("flat") + target}).status, 0);
+  }
+  // The example's colours are all in its palette: the same colours (the
+  // palette holds some twice, so not always the same entries).
+  auto sameColours = [](const PngImage& a, const PngImage& b, size_t count) {
+    if (a.pixels.size() < count || b.pixels.size() < count) return false;
+    for (size_t i = 0; i < count; ++i)
+      for (size_t k = 0; k < 3; ++k)
+        if (a.palette[3 * a.pixels[i] + k] != b.palette[3 * b.pixels[i] + k]) return false;
+    return true;
+  };
+  const PngImage deep = ReadPicture(folder + "/deep.png"), flat = ReadPicture(folder + "/flat.png");
+  ASSERT_EQ(deep.pixels.size(), flat.pixels.size());
+  EXPECT_TRUE(sameColours(deep, flat, flat.pixels.size()));
+  // The tileset holds the tiles (the sheet's first row), not a blank page.
+  EXPECT_TRUE(sameColours(ReadPicture(folder + "/deep-tiles.png"),
+                          ReadPicture(folder + "/flat-tiles.png"), 800 * 50));
+}
+
 TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   const std::string folder = FreshFolder("cli_errors");
   MapSpec small;
