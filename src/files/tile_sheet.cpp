@@ -122,6 +122,9 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
       drawn = ImportTrueColourImage(picture, 0, 0, &readError);
     } else if (drawn) {
       drawn = ImportImageBytes(picture, 0, 0, &readError);
+      // A 1- or 4-bit sheet keeps its indices, but a save writes them as an
+      // 8-bit sheet of the map's palette: the original is kept then.
+      if (drawn && PictureBits(picture) < 8) NoteRefusedFile(s, bmp);
     }
     if (drawn) {
       if (WasRefused(s, MapFileName(name, ".bin"))) TakeEveryHeldTile(s, g);

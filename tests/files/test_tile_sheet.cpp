@@ -240,3 +240,55 @@ TEST_F(FilesTest, TrueColourSheetIsMatchedToThePaletteAndKeptAtSave) {
     EXPECT_EQ(PixelAt(saved, 120, 30), 3) << bits;
   }
 }
+
+namespace {
+
+// An uncompressed 800 x 600 BMP of 4 bits a pixel, bottom row first, its
+// 16-colour table grey shades; pixel (x, y) gets index (x / 50) % 16.
+std::vector<uint8_t> FourBitSheet() {
+  std::vector<uint8_t> b;
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  const uint32_t rowBytes = 400, offset = 14 + 40 + 16 * 4;
+  put('B' | ('M' << 8), 2);
+  put(offset + rowBytes * 600, 4);
+  put(0, 4);
+  put(offset, 4);
+  put(40, 4);
+  put(800, 4);
+  put(600, 4);
+  put(1, 2);
+  put(4, 2);
+  put(0, 4);
+  put(rowBytes * 600, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(16, 4);
+  put(16, 4);
+  for (uint32_t i = 0; i < 16; ++i) put(i * 16 | (i * 16) << 8 | (i * 16) << 16, 4);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; x += 2) b.push_back(static_cast<uint8_t>(((x / 50) % 16) << 4 | ((x + 1) / 50) % 16));
+  return b;
+}
+
+}  // namespace
+
+// A 16-colour sheet keeps its indices, as ever; the save that turns it into
+// an 8-bit sheet of the map's palette keeps the user's picture beside it.
+TEST_F(FilesTest, FewColourSheetKeepsItsIndicesAndIsKeptAtSave) {
+  const std::vector<uint8_t> original = FourBitSheet();
+  WriteBytes("maptiles.bmp", original);
+  SetCells(s, 50, 50, 4);
+  LoadTileSheet(s, "maptiles");
+  for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Plain(TilePixels(s, k), k - 1)) << "tile " << k;
+
+  s.MapCellsX = s.MapCellsY = 2;
+  s.MapTerrain.Resize(2, 2);
+  s.MapRoads.Resize(2, 2);
+  s.MapRivers.Resize(2, 2);
+  Input().Wait(4000);   // the "Map saved" notice
+  ASSERT_TRUE(SaveMapData(s, "maptiles"));
+  EXPECT_EQ(ReadBytes("maptiles.bmp.orig"), original);
+  EXPECT_EQ(PictureBits(ReadBytes("maptiles.bmp")), 8);
+}
