@@ -306,6 +306,9 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("nopicture.tmx", "good-tiles.png", "gone.png");
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
+  variant("half.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"32.5\" height=\"22\" tilewidth");
+  variant("long.tmx", "width=\"32\" height=\"22\" tilewidth",
+          "width=\"99999999999\" height=\"22\" tilewidth");
   variant("two.tmx", "<layer ", "<tileset firstgid=\"500\" source=\"more.tsx\"/>\n    <layer ");
   variant("zstd.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">");
   variant("big.tmx", "tilewidth=\"50\" tileheight=\"50\" tilecount", "tilewidth=\"250\" tileheight=\"50\" tilecount");
@@ -327,6 +330,8 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"nopicture.tmx"}, "gone.png"},
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
+      {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
+      {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
       {{"zstd.tmx"}, "compressed layer data (zstd) is not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
