@@ -59,6 +59,8 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
 
 bool ReadTerrain(const XMLElement* m, const Tileset& t, State& s, int& highest, Failure& f) {
   const XMLElement* layer = m->FirstChildElement("layer");
+  if (!layer && m->FirstChildElement("group"))
+    return f.Fail("layer groups are not supported: the map needs a tile layer outside any group");
   if (!layer) return f.Fail("the map has no tile layer");
   std::vector<uint32_t> gids;
   const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;

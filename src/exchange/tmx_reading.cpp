@@ -85,9 +85,12 @@ bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
   }
   const tinyxml2::XMLError e =
       doc.Parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (e != tinyxml2::XML_SUCCESS)
-    return f.Fail(file + " is not a complete TMX file: " + doc.ErrorName() + " at line " +
-                  std::to_string(doc.ErrorLineNum()));
+  if (e != tinyxml2::XML_SUCCESS) {
+    const bool tileset = file.size() > 4 && (file.compare(file.size() - 4, 4, ".tsx") == 0 ||
+                                             file.compare(file.size() - 4, 4, ".TSX") == 0);
+    return f.Fail(file + " is not a complete " + (tileset ? "TSX tileset" : "TMX file") + ": " +
+                  doc.ErrorName() + " at line " + std::to_string(doc.ErrorLineNum()));
+  }
   return true;
 }
 

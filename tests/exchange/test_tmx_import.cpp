@@ -292,6 +292,17 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
     WriteText(folder + "/" + name, text);
   };
   WriteText(folder + "/cut.tmx", good.substr(0, good.size() / 2));
+  // The tileset moved to a file of its own, as Tiled's Export Tileset does, and cut short.
+  std::string external = good;
+  const size_t tilesetAt = external.find("<tileset"), tilesetEnd = external.find("</tileset>") + 10;
+  WriteText(folder + "/cut.tsx", "<?xml version=\"1.0\"?>\n" +
+                                     good.substr(tilesetAt, (tilesetEnd - tilesetAt) / 2));
+  external.replace(tilesetAt, tilesetEnd - tilesetAt, "<tileset firstgid=\"1\" source=\"cut.tsx\"/>");
+  WriteText(folder + "/cuttsx.tmx", external);
+  std::string grouped = good;
+  grouped.insert(grouped.find("</layer>") + 8, "</group>");
+  grouped.insert(grouped.find("<layer "), "<group id=\"9\" name=\"Ground\">");
+  WriteText(folder + "/grouped.tmx", grouped);
   variant("nopicture.tmx", "good-tiles.png", "gone.png");
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
@@ -311,6 +322,8 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   };
   const Case cases[] = {
       {{"cut.tmx"}, "is not a complete TMX file"},
+      {{"cuttsx.tmx"}, "cut.tsx is not a complete TSX tileset"},
+      {{"grouped.tmx"}, "layer groups are not supported"},
       {{"nopicture.tmx"}, "gone.png"},
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
