@@ -71,9 +71,9 @@ bool PlainSlot(const State& s, const SheetGrid& g, int k) {
   return true;
 }
 
-// After a refused map file the blank map's two tiles would make the next save
-// drop every other picture of the sheet: the tiles run to the last slot that
-// holds one.
+// After a refused or missing map file the blank map's two tiles would make
+// the next save drop every other picture of the sheet (one made in a paint
+// program, say): the tiles run to the last slot that holds one.
 void TakeEveryHeldTile(State& s, const SheetGrid& g) {
   int last = s.TileMax;
   while (last > s.TileCount && PlainSlot(s, g, last)) --last;
@@ -127,7 +127,9 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
       if (drawn && PictureBits(picture) < 8) NoteRefusedFile(s, bmp);
     }
     if (drawn) {
-      if (WasRefused(s, MapFileName(name, ".bin"))) TakeEveryHeldTile(s, g);
+      // A blank map stands in for the map file: its two tiles are not the sheet's.
+      const std::string bin = MapFileName(name, ".bin");
+      if (WasRefused(s, bin) || !FileExists(bin)) TakeEveryHeldTile(s, g);
       CutSlots(s, g);
       // The true-colour original is kept when a save replaces it.
       if (converted) NoteRefusedFile(s, bmp);

@@ -238,3 +238,24 @@ TEST(FilesScenario, SaveAfterARefusedMapKeepsTheTilesAndTheRefusedFile) {
   // The fourth line of the notice.
   EXPECT_TRUE(TextShownAt(notice, 310, 258, "  Old maptiles.bin kept as maptiles.bin.orig", 4, -1));
 }
+
+// A sheet made before its map file (in a paint program, say) is not cut down
+// to the blank map's two tiles by the save that writes the first map file.
+TEST(FilesScenario, SaveWithoutAMapFileKeepsEveryTileOfTheSheet) {
+  const std::string folder = FreshFolder("files_sheet_only_saved");
+  const Picture sheet = SheetWithSixTiles();
+  WriteBytes(folder + "/maptiles.bmp", BmpBytes(sheet));
+  const std::string script =
+      "wait 1500\nkey Enter\nkey Enter\n"          // the not-found box, credits
+      "key Esc\nkey Tab\nkey Enter\nkey Enter\n"   // quit, SAVE
+      "wait 4000\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  Picture saved;
+  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
+  EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
+  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
+  ASSERT_EQ(bin.size(), 4655u);
+  EXPECT_EQ(Word(bin, 7 + 2 * 13), 7) << "tile count";
+}
