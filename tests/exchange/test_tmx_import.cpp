@@ -306,6 +306,8 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("nopicture.tmx", "good-tiles.png", "gone.png");
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
+  variant("minus.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n-");
+  variant("extra.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n1,");
   variant("half.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"32.5\" height=\"22\" tilewidth");
   variant("long.tmx", "width=\"32\" height=\"22\" tilewidth",
           "width=\"99999999999\" height=\"22\" tilewidth");
@@ -330,6 +332,8 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"nopicture.tmx"}, "gone.png"},
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
+      {{"minus.tmx"}, "CSV data holds something other than tile numbers: -8"},
+      {{"extra.tmx"}, "the tile layer holds more than 704 tiles"},
       {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
       {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
