@@ -206,7 +206,8 @@ TEST(TmxImport, ATileChangedAndARoadRemovedInTiledComeBackSo) {
 }
 
 // A map as Tiled writes a new one: pointy-top hexes in rows, an external
-// tileset of five full-colour tiles (four used), a road from centre to centre.
+// tileset of five full-colour tiles (four used), a road from centre to centre;
+// and, as a hand-edited file may hold, a road far beyond any coordinate.
 const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="hexagonal" renderorder="right-down" width="6" height="5" tilewidth="40" tileheight="46" infinite="0" hexsidelength="22" staggeraxis="y" staggerindex="odd" nextlayerid="3" nextobjectid="2">
  <tileset firstgid="1" source="colours.tsx"/>
@@ -222,6 +223,9 @@ const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
  <objectgroup id="2" name="Road1">
   <object id="1" x="60" y="23">
    <polyline points="0,0 40,0 60,34"/>
+  </object>
+  <object id="2" x="1e300" y="-1e300">
+   <polyline points="0,0 1e300,-1e300"/>
   </object>
  </objectgroup>
 </map>
@@ -244,6 +248,7 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
 
   const CommandRun run = RunAtlas(folder, {"import", "--map", "made", "new.tmx"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 pieces of Road1 lie on no hex side")) << run.err;
   const std::vector<uint8_t> bin = ReadBytes(folder + "/made.bin");
   ASSERT_GE(bin.size(), 47u + 6 * 30);
   // Rows of hexes 46 pixels high whose sides are 22: rows 34 apart, aHex 6.
