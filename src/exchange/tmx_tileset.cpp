@@ -78,6 +78,15 @@ bool ReadTileset(const std::string& tmxFile, const XMLElement* m, XMLDocument& t
     if (!IntAttribute(o, "x", 0, t.offsetX, f) || !IntAttribute(o, "y", 0, t.offsetY, f))
       return false;
   }
+  // A picture is at most 100,000 pixels across: more is no layout of one.
+  constexpr int kFar = 100000;
+  if (t.margin < 0 || t.spacing < 0 || t.margin > kFar || t.spacing > kFar)
+    return f.Fail("a tileset margin of " + std::to_string(t.margin) + " and spacing of " +
+                  std::to_string(t.spacing) + " pixels are not supported: 0.." +
+                  std::to_string(kFar) + " only");
+  if (t.offsetX < -kFar || t.offsetX > kFar || t.offsetY < -kFar || t.offsetY > kFar)
+    return f.Fail("a tile offset of " + std::to_string(t.offsetX) + ", " +
+                  std::to_string(t.offsetY) + " pixels is not supported");
   const XMLElement* image = e->FirstChildElement("image");
   if (!image || image->NextSiblingElement("image"))
     return f.Fail("the tileset is not one picture: tilesets of separate pictures are not supported");

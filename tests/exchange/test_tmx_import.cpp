@@ -313,6 +313,10 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
   variant("minus.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n-");
   variant("extra.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n1,");
+  // Tileset layouts no picture has: they must not reach outside it.
+  variant("spacing.tmx", "columns=\"16\"", "columns=\"16\" spacing=\"-50\"");
+  variant("margin.tmx", "columns=\"16\"", "columns=\"16\" margin=\"-30\"");
+  variant("offset.tmx", "<tileoffset x=\"9\"", "<tileoffset x=\"-2147483648\"");
   variant("half.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"32.5\" height=\"22\" tilewidth");
   variant("long.tmx", "width=\"32\" height=\"22\" tilewidth",
           "width=\"99999999999\" height=\"22\" tilewidth");
@@ -339,6 +343,9 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
       {{"minus.tmx"}, "CSV data holds something other than tile numbers: -8"},
       {{"extra.tmx"}, "the tile layer holds more than 704 tiles"},
+      {{"spacing.tmx"}, "a tileset margin of 0 and spacing of -50 pixels are not supported"},
+      {{"margin.tmx"}, "a tileset margin of -30 and spacing of 0 pixels are not supported"},
+      {{"offset.tmx"}, "a tile offset of -2147483648, 0 pixels is not supported"},
       {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
       {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
