@@ -94,6 +94,11 @@ struct PointF {
 // The side of a cell whose road or river has its middle nearest m, within a
 // quarter cell; false when none is that near.
 bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int& row, int& side) {
+  // Far off the map (or not a number at all) no side is near; nor would the
+  // cell number fit an int.
+  const bool onMap = m.x > -2.0 * s.CellW && m.x < (s.MapCellsX + 2.0) * s.CellW &&
+                     m.y > -2.0 * s.CellH && m.y < (s.MapCellsY + 2.0) * s.CellH;
+  if (!onMap) return false;
   const int c0 = static_cast<int>(std::floor(m.x / s.CellW));
   const int r0 = static_cast<int>(std::floor(m.y / s.CellH));
   double best = std::min(s.CellW, s.CellH) / 4.0;

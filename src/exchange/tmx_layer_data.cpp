@@ -4,12 +4,31 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
 namespace tmx {
 
 namespace {
+
+// Decimal digits only: a tile number is never negative, and flip bits make
+// it at most 32 bits wide.
+bool ParseGid(const char* text, uint32_t& out) {
+  uint64_t v = 0;
+  if (*text == '\0') return false;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return false;
+    v = v * 10 + static_cast<uint64_t>(*c - '0');
+    if (v > 0xFFFFFFFFu) return false;
+  }
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+bool TooManyTiles(size_t cells, Failure& f) {
+  return f.Fail("the tile layer holds more than " + std::to_string(cells) + " tiles");
+}
 
 bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out) {
   auto value = [](char c) -> int {
@@ -72,9 +91,15 @@ bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids
     std::string t = text ? text : "";
     std::replace(t.begin(), t.end(), ',', ' ');
     std::istringstream in(t);
-    unsigned long long v;
-    while (in >> v) gids.push_back(static_cast<uint32_t>(v));
-    if (!in.eof()) return f.Fail("the tile layer's CSV data holds something other than numbers");
+    std::string token;
+    uint32_t v = 0;
+    while (in >> token) {
+      if (!ParseGid(token.c_str(), v))
+        return f.Fail("the tile layer's CSV data holds something other than tile numbers: " +
+                      token.substr(0, 20));
+      if (gids.size() == cells) return TooManyTiles(cells, f);
+      gids.push_back(v);
+    }
   } else if (encoding == "base64") {
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(text ? text : "", bytes))
@@ -92,8 +117,11 @@ bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids
                      (static_cast<uint32_t>(bytes[i + 3]) << 24));
   } else if (encoding.empty()) {
     for (const XMLElement* t = data->FirstChildElement("tile"); t; t = t->NextSiblingElement("tile")) {
-      unsigned v = 0;
-      t->QueryUnsignedAttribute("gid", &v);
+      uint32_t v = 0;   // a tile without a gid is an empty cell
+      const char* gid = t->Attribute("gid");
+      if (gid && !ParseGid(gid, v))
+        return f.Fail(std::string("the tile layer holds gid=\"") + gid + "\", which is no tile number");
+      if (gids.size() == cells) return TooManyTiles(cells, f);
       gids.push_back(v);
     }
   } else {

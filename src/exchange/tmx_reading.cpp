@@ -1,5 +1,9 @@
 #include "exchange/tmx_reading.h"
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -27,9 +31,16 @@ bool IntAttribute(const XMLElement* e, const char* name, int fallback, int& out,
     out = fallback;
     return true;
   }
-  if (e->QueryIntAttribute(name, &out) != tinyxml2::XML_SUCCESS)
+  // Decimal digits only, in range: the XML reader alone would take "32.5" as
+  // 32, "1e3" as 1 and wrap a number too long for an int.
+  errno = 0;
+  char* end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  while (*end != '\0' && std::isspace(static_cast<unsigned char>(*end))) ++end;
+  if (end == text || *end != '\0' || errno != 0 || value < INT_MIN || value > INT_MAX)
     return f.Fail(std::string("<") + e->Name() + "> has " + name + "=\"" + text +
                   "\", which is no whole number");
+  out = static_cast<int>(value);
   return true;
 }
 

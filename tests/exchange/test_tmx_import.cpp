@@ -206,7 +206,8 @@ TEST(TmxImport, ATileChangedAndARoadRemovedInTiledComeBackSo) {
 }
 
 // A map as Tiled writes a new one: pointy-top hexes in rows, an external
-// tileset of five full-colour tiles (four used), a road from centre to centre.
+// tileset of five full-colour tiles (four used), a road from centre to centre;
+// and, as a hand-edited file may hold, a road far beyond any coordinate.
 const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" tiledversion="1.8.2" orientation="hexagonal" renderorder="right-down" width="6" height="5" tilewidth="40" tileheight="46" infinite="0" hexsidelength="22" staggeraxis="y" staggerindex="odd" nextlayerid="3" nextobjectid="2">
  <tileset firstgid="1" source="colours.tsx"/>
@@ -222,6 +223,9 @@ const char* const kTiledMap = R"(<?xml version="1.0" encoding="UTF-8"?>
  <objectgroup id="2" name="Road1">
   <object id="1" x="60" y="23">
    <polyline points="0,0 40,0 60,34"/>
+  </object>
+  <object id="2" x="1e300" y="-1e300">
+   <polyline points="0,0 1e300,-1e300"/>
   </object>
  </objectgroup>
 </map>
@@ -244,6 +248,7 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
 
   const CommandRun run = RunAtlas(folder, {"import", "--map", "made", "new.tmx"});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(Contains(run.err, "1 pieces of Road1 lie on no hex side")) << run.err;
   const std::vector<uint8_t> bin = ReadBytes(folder + "/made.bin");
   ASSERT_GE(bin.size(), 47u + 6 * 30);
   // Rows of hexes 46 pixels high whose sides are 22: rows 34 apart, aHex 6.
@@ -306,6 +311,11 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("nopicture.tmx", "good-tiles.png", "gone.png");
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
+  variant("minus.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n-");
+  variant("extra.tmx", "<data encoding=\"csv\">\n", "<data encoding=\"csv\">\n1,");
+  variant("half.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"32.5\" height=\"22\" tilewidth");
+  variant("long.tmx", "width=\"32\" height=\"22\" tilewidth",
+          "width=\"99999999999\" height=\"22\" tilewidth");
   variant("two.tmx", "<layer ", "<tileset firstgid=\"500\" source=\"more.tsx\"/>\n    <layer ");
   variant("zstd.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">");
   variant("big.tmx", "tilewidth=\"50\" tileheight=\"50\" tilecount", "tilewidth=\"250\" tileheight=\"50\" tilecount");
@@ -327,6 +337,10 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"nopicture.tmx"}, "gone.png"},
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
+      {{"minus.tmx"}, "CSV data holds something other than tile numbers: -8"},
+      {{"extra.tmx"}, "the tile layer holds more than 704 tiles"},
+      {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
+      {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
       {{"zstd.tmx"}, "compressed layer data (zstd) is not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
