@@ -209,6 +209,17 @@ Picture SheetWithSixTiles() {
   return p;
 }
 
+// The save that followed wrote the sheet back whole, and a map file (of the
+// blank map's size) whose tile count runs to slot 7.
+void ExpectSheetKeptWithSevenTiles(const std::string& folder, const Picture& sheet) {
+  Picture saved;
+  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
+  EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
+  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
+  ASSERT_EQ(bin.size(), 4655u);
+  EXPECT_EQ(Word(bin, 7 + 2 * 13), 7) << "tile count";
+}
+
 }  // namespace
 
 // The default answers after a refused map file (Esc, QUIT, SAVE) keep every
@@ -227,12 +238,7 @@ TEST(FilesScenario, SaveAfterARefusedMapKeepsTheTilesAndTheRefusedFile) {
   ASSERT_EQ(run.status, 0) << run.output;
 
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bin.orig"), damaged);
-  Picture saved;
-  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
-  EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
-  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
-  ASSERT_EQ(bin.size(), 4655u);
-  EXPECT_EQ(Word(bin, 7 + 2 * 13), 7) << "tile count";
+  ExpectSheetKeptWithSevenTiles(folder, sheet);
   Picture notice;
   ASSERT_TRUE(ReadBmp8(folder + "/notice.bmp", notice));
   // The fourth line of the notice.
@@ -252,10 +258,5 @@ TEST(FilesScenario, SaveWithoutAMapFileKeepsEveryTileOfTheSheet) {
   ReplayRun run = RunReplay(folder, script);
   ASSERT_EQ(run.status, 0) << run.output;
 
-  Picture saved;
-  ASSERT_TRUE(ReadBmp8(folder + "/maptiles.bmp", saved));
-  EXPECT_EQ(saved.pixels, sheet.pixels) << "a tile picture was lost";
-  std::vector<uint8_t> bin = ReadBytes(folder + "/maptiles.bin");
-  ASSERT_EQ(bin.size(), 4655u);
-  EXPECT_EQ(Word(bin, 7 + 2 * 13), 7) << "tile count";
+  ExpectSheetKeptWithSevenTiles(folder, sheet);
 }

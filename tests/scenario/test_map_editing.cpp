@@ -58,21 +58,24 @@ std::string Mode(int spaces) {
   return keys;
 }
 
+// A right click in Add Tile mode opens the selector: two tiles side by side
+// in a box at (335, 257); the second slot starts at (405, 282). Then one
+// stroke of the second tile along y 200.
+const char kDragOfTheSecondTile[] =
+    "click 395 320 right\n"
+    "click 425 300\n"
+    "move 100 200\n"
+    "press\n"
+    "move 150 200\n"
+    "move 200 200\n"
+    "move 250 200\n"
+    "release\n";
+
 TEST(MapEditing, DraggingPaintsATrailWithTheChosenTile) {
-  // A right click in Add Tile mode opens the selector: two tiles side by side
-  // in a box at (335, 257); the second slot starts at (405, 282).
-  const EditRun run = Replay("paint_trail",
-                         "click 395 320 right\n"
-                         "click 425 300\n"
-                         "move 100 200\n"
-                         "press\n"
-                         "move 150 200\n"
-                         "move 200 200\n"
-                         "move 250 200\n"
-                         "release\n"
-                         "move 600 400\n"
-                         "shot trail.bmp\n"
-                         "key F7\n");
+  const EditRun run = Replay("paint_trail", std::string(kDragOfTheSecondTile) +
+                                                "move 600 400\n"
+                                                "shot trail.bmp\n"
+                                                "key F7\n");
   ASSERT_EQ(run.result.status, 0) << run.result.output;
   ASSERT_EQ(run.map.size(), 4655u);
   for (int column = 1; column <= 4; ++column)
@@ -93,15 +96,7 @@ TEST(MapEditing, DraggingPaintsATrailWithTheChosenTile) {
 // A drag over four cells is one step: one Ctrl+Z takes all of it back, one
 // Ctrl+Y or Ctrl+Shift+Z puts all of it back, as the saved file shows.
 TEST(MapEditing, UndoAndRedoOfADragReachTheSavedFile) {
-  const std::string drag =
-      "click 395 320 right\n"   // the selector: the second tile
-      "click 425 300\n"
-      "move 100 200\n"
-      "press\n"
-      "move 150 200\n"
-      "move 200 200\n"
-      "move 250 200\n"
-      "release\n";
+  const std::string drag = kDragOfTheSecondTile;
   struct Row {
     const char* name;
     std::string keys;
