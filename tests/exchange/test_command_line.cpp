@@ -128,6 +128,11 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   WriteBytes(folder + "/cut.bin", cut);
   WriteMap(folder, "nosheet", small);
   fs::remove(folder + "/nosheet.bmp");
+  // A damaged sheet or palette would give plain tiles or wrong colours.
+  WriteMap(folder, "badsheet", small);
+  WriteBytes(folder + "/badsheet.bmp", {'X', 'Y', 'Z'});
+  WriteMap(folder, "badpal", small);
+  WriteBytes(folder + "/badpal.pal", {'1', '2', ' ', '3', '\r', '\n'});
   // Files in the way of a Tiled map: its tileset picture must not be left
   // behind when the map itself cannot be written.
   WriteBytes(folder + "/locked.tmx", {'o', 'l', 'd'});
@@ -152,6 +157,8 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
       {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
       {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
+      {{"export", "--map", "badsheet", "map.png"}, "badsheet.bmp: Tile sheet could not be read: "},
+      {{"export", "--map", "badpal", "map.tmx"}, "badpal.pal: Palette file could not be read: "},
       {{"export", "missing/map.png"}, "missing/map.png"},
       {{"export", "missing/map.tmx"}, "missing/map"},
       {{"export", "locked.tmx"}, "Cannot write locked.tmx: the file is read-only"},
