@@ -87,10 +87,19 @@ TEST(CommandLine, ATrueColourTileSheetIsMatchedToThePaletteWithANote) {
   for (const char* e : {".bin", ".pal", ".bmp"}) {
     fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
     fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/deep" + e);
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/deep32" + e);
   }
   const CommandRun convert = RunCommand(
       folder, {"/usr/bin/convert", "maptiles.bmp", "-type", "TrueColor", "BMP3:deep.bmp"});
   ASSERT_EQ(convert.status, 0) << convert.err;
+  // 32 bits a pixel, as the editor takes them too.
+  const CommandRun convert32 =
+      RunCommand(folder, {"/usr/bin/convert", "maptiles.bmp", "-type", "TrueColorAlpha",
+                          "-define", "bmp:format=bmp4", "BMP:deep32.bmp"});
+  ASSERT_EQ(convert32.status, 0) << convert32.err;
+  const CommandRun run32 = RunAtlas(folder, {"export", "--map", "deep32", "deep32.png"});
+  ASSERT_EQ(run32.status, 0) << run32.err;
+  EXPECT_TRUE(Contains(run32.err, "deep32.bmp: Tile sheet converted to the palette")) << run32.err;
 
   for (const char* target : {".png", ".tmx"}) {
     SCOPED_TRACE(target);
@@ -111,6 +120,7 @@ TEST(CommandLine, ATrueColourTileSheetIsMatchedToThePaletteWithANote) {
   const PngImage deep = ReadPicture(folder + "/deep.png"), flat = ReadPicture(folder + "/flat.png");
   ASSERT_EQ(deep.pixels.size(), flat.pixels.size());
   EXPECT_TRUE(sameColours(deep, flat, flat.pixels.size()));
+  EXPECT_TRUE(sameColours(ReadPicture(folder + "/deep32.png"), flat, flat.pixels.size()));
   // The tileset holds the tiles (the sheet's first row), not a blank page.
   EXPECT_TRUE(sameColours(ReadPicture(folder + "/deep-tiles.png"),
                           ReadPicture(folder + "/flat-tiles.png"), 800 * 50));
