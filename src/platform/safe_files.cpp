@@ -212,19 +212,29 @@ bool CheckReplaceable(const std::string& file, std::string* error) {
   return true;
 }
 
+int OpenScratchFor(const std::string& file, std::string& scratch, std::string* error) {
+  mode_t mode = OldMode(file);
+  int fd = CreateFresh(ScratchKind::kNew, file, 0666, scratch);
+  int err = errno;
+  // The umask has had its say over a new file; an old one keeps its own.
+  if (fd >= 0 && mode != 0 && ::fchmod(fd, mode) != 0) {
+    err = errno;
+    ::close(fd);
+    ::unlink(scratch.c_str());
+    fd = -1;
+  }
+  if (fd < 0) {
+    scratch.clear();
+    FailErrno(error, err);
+  }
+  return fd;
+}
+
 bool StageFile(const std::string& file, const std::vector<uint8_t>& bytes, StagedFile& staged,
                std::string* error) {
-  mode_t mode = OldMode(file);
   staged.file = file;
-  int fd = CreateFresh(ScratchKind::kNew, file, 0666, staged.scratch);
-  if (fd < 0) return FailErrno(error, errno);
-  // The umask has had its say over a new file; an old one keeps its own.
-  if (mode != 0 && ::fchmod(fd, mode) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(staged.scratch.c_str());
-    return FailErrno(error, err);
-  }
+  int fd = OpenScratchFor(file, staged.scratch, error);
+  if (fd < 0) return false;
   return FillAndClose(fd, staged.scratch, bytes, error);
 }
 

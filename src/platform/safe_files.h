@@ -63,6 +63,9 @@ struct StagedFile {
 };
 bool StageFile(const std::string& file, const std::vector<uint8_t>& bytes, StagedFile& staged,
                std::string* error);
+// The scratch file StageFile fills, open for writing with file's permissions,
+// for a writer that fills it itself; -1 with the reason.
+int OpenScratchFor(const std::string& file, std::string& scratch, std::string* error);
 // Renames the scratch file over its file; the folder is flushed by SyncFolderOf.
 bool PutInPlace(const StagedFile& staged, std::string* error);
 // Flushes the folder holding file, so renames and removals in it last.

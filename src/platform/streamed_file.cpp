@@ -1,7 +1,5 @@
 #include "platform/streamed_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,17 +9,8 @@
 
 namespace {
 
-constexpr int kNameTries = 1000;
-
 std::string Reason(const std::string& file, const std::string& why) {
   return "Cannot write " + file + ": " + why;
-}
-
-// The permissions of the file being replaced; 0 when there is none.
-mode_t OldMode(const std::string& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return st.st_mode & 0777;
 }
 
 }  // namespace
@@ -33,25 +22,9 @@ bool StreamedFile::Open(const std::string& file, std::string* error) {
   file_ = file;
   failure_ = 0;
   std::string why;
-  if (!CheckReplaceable(file, &why)) {
-    if (error) *error = Reason(file, why);
-    return false;
-  }
-  // The scratch names of the one safe writer, so a start after a crash knows them.
-  for (int n = 0; n < kNameTries && fd_ < 0; ++n) {
-    scratch_ = ScratchName(ScratchKind::kNew, file, static_cast<int>(::getpid()), n);
-    fd_ = ::open(scratch_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
-  }
-  const mode_t mode = OldMode(file);
-  if (fd_ >= 0 && mode != 0 && ::fchmod(fd_, mode) != 0) {
-    const int err = errno;
-    Abandon();
-    errno = err;
-  }
+  if (CheckReplaceable(file, &why)) fd_ = OpenScratchFor(file, scratch_, &why);
   if (fd_ < 0) {
-    if (error) *error = Reason(file, std::strerror(errno));
-    scratch_.clear();
+    if (error) *error = Reason(file, why);
     return false;
   }
   return true;

@@ -4,29 +4,20 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "support/kit_unit_fixture.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace kit_tests;
+using namespace temp_folder;
 
 std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
-}
-
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
 }
 
 mode_t ModeOf(const std::string& file) {
@@ -35,26 +26,13 @@ mode_t ModeOf(const std::string& file) {
   return st.st_mode & 0777;
 }
 
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// A folder of the test's own, removed afterwards.
-class SafeFiles : public ::testing::Test {
+// A folder of the test's own; the disk is given back its room.
+class SafeFiles : public TempFolderTest {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/atlas-safe-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
   void TearDown() override {
     SetDiskRoomForTest(-1);
-    fs::remove_all(dir);
+    TempFolderTest::TearDown();
   }
-  std::string dir;
 };
 
 TEST_F(SafeFiles, ReplacesTheWholeFileKeepingItsPermissions) {

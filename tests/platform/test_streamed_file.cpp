@@ -2,10 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,38 +10,18 @@
 
 #include "platform/safe_files.h"
 #include "platform/streamed_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace temp_folder;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-void WriteText(const std::string& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
-std::vector<std::string> Names(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 bool Put(StreamedFile& f, const std::string& text) {
   return f.Write(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-class StreamedFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/atlas-streamed-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-  std::string dir;
-};
+using StreamedFileTest = TempFolderTest;
 
 TEST_F(StreamedFileTest, PiecesReplaceTheFileKeepingItsPermissionsAndNoScratchIsLeft) {
   const std::string file = dir + "/map.png";
