@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,10 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string ReadText(const fs::path& file) {
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  const std::vector<uint8_t> bytes = ReadBytes(file.string());
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A fresh folder holding a copy of the example map.
+std::string FolderWithExampleMap(const std::string& name) {
+  const std::string folder = FreshFolder(name);
+  for (const auto& f : fs::directory_iterator(ExampleFolder())) fs::copy(f.path(), folder);
+  return folder;
 }
 
 // The files the script's shot lines write.
@@ -33,8 +37,7 @@ std::vector<std::string> ShotsOf(const std::string& script) {
 }
 
 Picture OpenedEditor() {
-  const std::string folder = FreshFolder("pictures_plain");
-  for (const auto& f : fs::directory_iterator(ExampleFolder())) fs::copy(f.path(), folder);
+  const std::string folder = FolderWithExampleMap("pictures_plain");
   EXPECT_EQ(RunReplay(folder, "key Enter\nshot plain.bmp\n").status, 0);
   Picture plain;
   EXPECT_TRUE(ReadBmp8(folder + "/plain.bmp", plain));
@@ -48,8 +51,7 @@ TEST(DocPictures, EveryScriptRunsAndShowsMoreThanTheOpenedEditor) {
     if (entry.path().extension() != ".replay") continue;
     ++scripts;
     const std::string name = entry.path().stem().string();
-    const std::string folder = FreshFolder("pictures_" + name);
-    for (const auto& f : fs::directory_iterator(ExampleFolder())) fs::copy(f.path(), folder);
+    const std::string folder = FolderWithExampleMap("pictures_" + name);
     const std::string script = ReadText(entry.path());
     const ReplayRun run = RunReplay(folder, script);
     ASSERT_EQ(run.status, 0) << name << "\n" << run.output;
