@@ -336,8 +336,9 @@ void MainLoop(State& s) {
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s, history);
-    // A stroke is one step from press to release.
-    if ((s.ClickArea == click::kMap || s.ClickArea == click::kTileBox) && !history.IsOpen()) history.Begin(s, false);
+    // A stroke is one step from press to release. The tile box opens its own
+    // step, with the tile pictures.
+    if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
     if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);

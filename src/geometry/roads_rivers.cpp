@@ -13,39 +13,40 @@ namespace {
 
 constexpr int kKind2 = 256;
 
-SidePick Side(int neighbourColumn, int neighbourRow, int bit, int neighbourBit) {
-  return {neighbourColumn, neighbourRow, bit, neighbourBit};
+// Side k (1..6) is bit k - 1; the hex across holds it as the opposite side.
+SidePick Side(const HexLayout& l, int column, int row, int side) {
+  const Cell n = NeighbourCell(l, column, row, side);
+  const int opposite = (side + 2) % 6 + 1;
+  return {n.column, n.row, 1 << (side - 1), 1 << (opposite - 1)};
 }
 
 // Flat-topped hexes: 6-pixel strips; the left and right strips have a dead
-// band around the middle corner, where two sides meet.
-SidePick PickUpDown(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+// band around the middle corner, where two sides meet. 0: no side.
+int PickUpDown(const HexLayout& l, int dx, int dy) {
   const int half = l.cellH / 2;
-  if (dy < 6) return Side(column, row - 1, 1, 8);
-  if (dy > l.cellH - 6) return Side(column, row + 1, 8, 1);
+  if (dy < 6) return 1;
+  if (dy > l.cellH - 6) return 4;
   if (dx < 6) {
-    if (dy < half - 4) return Side(column - 1, row + p - 1, 32, 4);
-    if (dy > half + 4) return Side(column - 1, row + p, 16, 2);
-    return {};
+    if (dy < half - 4) return 6;
+    if (dy > half + 4) return 5;
+    return 0;
   }
   if (dx > l.cellW - 6) {
-    if (dy < half - 4) return Side(column + 1, row + p - 1, 2, 16);
-    if (dy > half + 4) return Side(column + 1, row + p, 4, 32);
-    return {};
+    if (dy < half - 4) return 2;
+    if (dy > half + 4) return 3;
+    return 0;
   }
-  return {};
+  return 0;
 }
 
 // Pointy-topped hexes: 4-pixel strips; top and bottom split at the middle.
-SidePick PickAcross(const HexLayout& l, int column, int row, int dx, int dy, int p) {
+int PickAcross(const HexLayout& l, int dx, int dy) {
   const bool leftHalf = static_cast<float>(dx) < static_cast<float>(l.cellW) / 2.0f;
-  if (dy < 4)
-    return leftHalf ? Side(column + p - 1, row - 1, 4, 32) : Side(column + p, row - 1, 2, 16);
-  if (dy > l.cellH - 4)
-    return leftHalf ? Side(column + p - 1, row + 1, 16, 2) : Side(column + p, row + 1, 32, 4);
-  if (dx < 4) return Side(column - 1, row, 8, 1);
-  if (dx > l.cellW - 4) return Side(column + 1, row, 1, 8);
-  return {};
+  if (dy < 4) return leftHalf ? 3 : 2;
+  if (dy > l.cellH - 4) return leftHalf ? 5 : 6;
+  if (dx < 4) return 4;
+  if (dx > l.cellW - 4) return 1;
+  return 0;
 }
 
 // The side under the pointer scaled to the mode's kind; no side at all when
@@ -110,8 +111,8 @@ bool EditRiverSideAt(State& s, int scrollX, int scrollY, int cellX, int cellY, i
 SidePick PickHexSide(const HexLayout& l, int column, int row, Point pointer) {
   const Point corner = CellToScreen(l, column, row);
   const int dx = pointer.x - corner.x, dy = pointer.y - corner.y;
-  const int p = StaggerParity(l, column, row);
-  return l.upDown ? PickUpDown(l, column, row, dx, dy, p) : PickAcross(l, column, row, dx, dy, p);
+  const int side = l.upDown ? PickUpDown(l, dx, dy) : PickAcross(l, dx, dy);
+  return side == 0 ? SidePick{} : Side(l, column, row, side);
 }
 
 void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
