@@ -34,20 +34,11 @@ bool Refuse(std::string* error, const std::string& text) {
   return false;
 }
 
-// The checks LoadTileSheet would answer with a box, made first.
-bool CheckTileSheet(const std::string& name, std::string* error) {
-  const std::string bmp = MapFileName(name, ".bmp");
-  if (!FileExists(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
-  const int drawPage = ActiveDrawPage();
-  SetActivePage(1 - ShownPage());
-  std::string why;
-  const bool readable = ImportImage(bmp, 0, 0, &why);
-  SetActivePage(drawPage);
-  if (!readable) return Refuse(error, bmp + ": Tile sheet could not be read: " + why);
-  const std::string pal = MapFileName(name, ".pal");
-  if (FileExists(pal) && !LoadPaletteText(pal, &why))
-    return Refuse(error, pal + ": Palette file could not be read: " + why);
-  return true;
+// What LoadTileSheet says and goes on from with plain tiles or the colours
+// as they were: an export of that would not be the map's picture.
+bool Unreadable(const std::string& problem, const std::string& name) {
+  return problem.rfind(MapFileName(name, ".bmp") + ": Tile sheet could not be read", 0) == 0 ||
+         problem.rfind(MapFileName(name, ".pal") + ": Palette file could not be read", 0) == 0;
 }
 
 }  // namespace
@@ -67,13 +58,16 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   std::vector<int16_t> words;
   const std::string refusal = DecodeMapData(mapFile, words);
   if (!refusal.empty()) return Refuse(error, bin + ": " + refusal);
-  SetStartupPalette();
-  if (!CheckTileSheet(name, error)) return false;
+  // Without one a load would write a sheet of plain tiles.
+  const std::string bmp = MapFileName(name, ".bmp");
+  if (!FileExists(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
   SetStartupPalette();
   s.TilesFileName = name;
   SetMapFromWords(s, std::move(words));
   std::vector<std::string> problems;
   LoadTileSheet(s, name, &problems);
+  for (const std::string& p : problems)
+    if (Unreadable(p, name)) return Refuse(error, p);
   if (notes) notes->insert(notes->end(), problems.begin(), problems.end());
   return true;
 }

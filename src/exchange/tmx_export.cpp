@@ -10,6 +10,7 @@
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
+#include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
@@ -81,7 +82,8 @@ std::string CellsText(const State& s) {
 }
 
 std::string TailText(const std::vector<uint8_t>& bytes, const State& s) {
-  const size_t used = 47 + 6 * static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
+  const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
+  const size_t used = kMapBlockHeaderBytes + 2 * (kMapHeaderWords + kMapWordsPerCell * cells);
   std::string t;
   for (size_t i = used; i < bytes.size(); ++i) t += (t.empty() ? "" : " ") + std::to_string(bytes[i]);
   return t;

@@ -218,25 +218,24 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
 // --- the map file ----------------------------------------------------------
 
 void PutWord(std::vector<uint8_t>& b, int k, int v) {
-  const size_t at = 7 + 2 * static_cast<size_t>(k - 1);
+  const size_t at = kMapBlockHeaderBytes + 2 * static_cast<size_t>(k - 1);
   b[at] = static_cast<uint8_t>(v & 0xFF);
   b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
 }
 
 int WordAt(const std::vector<uint8_t>& b, int k) {
-  const size_t at = 7 + 2 * static_cast<size_t>(k - 1);
+  const size_t at = kMapBlockHeaderBytes + 2 * static_cast<size_t>(k - 1);
   return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
 }
 
 // What a stored header word becomes when the map is loaded.
 int LoadsAs(int k, int raw) {
-  if (raw != 0) return raw;
   switch (k) {
-    case 1: case 2: return 20;
-    case 3: case 4: return 50;
-    case 5: case 9: return 100;
-    case 14: return 9;
-    default: return 0;
+    case 1: case 2: return HeaderWordOr(raw, kDefaultMapCells);
+    case 3: case 4: return HeaderWordOr(raw, kDefaultCellSize);
+    case 5: case 9: return HeaderWordOr(raw, kDefaultNumberStep);
+    case 14: return HeaderWordOr(raw, kDefaultTileCount);
+    default: return raw;
   }
 }
 
@@ -260,7 +259,7 @@ void RestoreTail(const std::map<std::string, std::string>& props, std::vector<ui
   const std::vector<int> v = Numbers(it->second);
   if (bin.size() + v.size() > kMaxMapFileBytes) return;
   for (int b : v) bin.push_back(static_cast<uint8_t>(b));
-  const size_t length = bin.size() - 7;
+  const size_t length = bin.size() - kMapBlockHeaderBytes;
   bin[5] = static_cast<uint8_t>(length & 0xFF);
   bin[6] = static_cast<uint8_t>(length >> 8);
 }

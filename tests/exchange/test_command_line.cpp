@@ -87,10 +87,19 @@ TEST(CommandLine, ATrueColourTileSheetIsMatchedToThePaletteWithANote) {
   for (const char* e : {".bin", ".pal", ".bmp"}) {
     fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
     fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/deep" + e);
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/deep32" + e);
   }
   const CommandRun convert = RunCommand(
       folder, {"/usr/bin/convert", "maptiles.bmp", "-type", "TrueColor", "BMP3:deep.bmp"});
   ASSERT_EQ(convert.status, 0) << convert.err;
+  // 32 bits a pixel, as the editor takes them too.
+  const CommandRun convert32 =
+      RunCommand(folder, {"/usr/bin/convert", "maptiles.bmp", "-type", "TrueColorAlpha",
+                          "-define", "bmp:format=bmp4", "BMP:deep32.bmp"});
+  ASSERT_EQ(convert32.status, 0) << convert32.err;
+  const CommandRun run32 = RunAtlas(folder, {"export", "--map", "deep32", "deep32.png"});
+  ASSERT_EQ(run32.status, 0) << run32.err;
+  EXPECT_TRUE(Contains(run32.err, "deep32.bmp: Tile sheet converted to the palette")) << run32.err;
 
   for (const char* target : {".png", ".tmx"}) {
     SCOPED_TRACE(target);
@@ -111,6 +120,7 @@ TEST(CommandLine, ATrueColourTileSheetIsMatchedToThePaletteWithANote) {
   const PngImage deep = ReadPicture(folder + "/deep.png"), flat = ReadPicture(folder + "/flat.png");
   ASSERT_EQ(deep.pixels.size(), flat.pixels.size());
   EXPECT_TRUE(sameColours(deep, flat, flat.pixels.size()));
+  EXPECT_TRUE(sameColours(ReadPicture(folder + "/deep32.png"), flat, flat.pixels.size()));
   // The tileset holds the tiles (the sheet's first row), not a blank page.
   EXPECT_TRUE(sameColours(ReadPicture(folder + "/deep-tiles.png"),
                           ReadPicture(folder + "/flat-tiles.png"), 800 * 50));
@@ -128,6 +138,11 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   WriteBytes(folder + "/cut.bin", cut);
   WriteMap(folder, "nosheet", small);
   fs::remove(folder + "/nosheet.bmp");
+  // A damaged sheet or palette would give plain tiles or wrong colours.
+  WriteMap(folder, "badsheet", small);
+  WriteBytes(folder + "/badsheet.bmp", {'X', 'Y', 'Z'});
+  WriteMap(folder, "badpal", small);
+  WriteBytes(folder + "/badpal.pal", {'1', '2', ' ', '3', '\r', '\n'});
   // Files in the way of a Tiled map: its tileset picture must not be left
   // behind when the map itself cannot be written.
   WriteBytes(folder + "/locked.tmx", {'o', 'l', 'd'});
@@ -152,6 +167,8 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
       {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
       {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
+      {{"export", "--map", "badsheet", "map.png"}, "badsheet.bmp: Tile sheet could not be read: "},
+      {{"export", "--map", "badpal", "map.tmx"}, "badpal.pal: Palette file could not be read: "},
       {{"export", "missing/map.png"}, "missing/map.png"},
       {{"export", "missing/map.tmx"}, "missing/map"},
       {{"export", "locked.tmx"}, "Cannot write locked.tmx: the file is read-only"},
