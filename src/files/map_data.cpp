@@ -1,6 +1,7 @@
 // The map data file: a 7-byte block header, 20 header words, 3 words a cell.
 #include "files/map_data.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -62,17 +63,8 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
   std::vector<int16_t>& w = s.MapDataBuffer;
   w.assign(static_cast<size_t>(kMapHeaderWords + 1 + kMapWordsPerCell * cells), 0);
-  w[1] = Wrap16(s.MapCellsX);
-  w[2] = Wrap16(s.MapCellsY);
-  w[3] = Wrap16(s.CellW);
-  w[4] = Wrap16(s.CellH);
-  for (size_t i = 1; i <= 5; ++i) w[4 + i] = s.CoordParams[i];
-  w[10] = Wrap16(s.ShowNumbers);
-  w[11] = Wrap16(s.ShowDots);
-  w[12] = Wrap16(s.ShowHexsides);
-  w[13] = Wrap16(s.aHex);
-  w[14] = Wrap16(s.TileCount);
-  w[15] = Wrap16(s.MapGrain);
+  const MapHeaderValues header = MapHeaderWords(s);
+  std::copy(header.begin() + 1, header.end(), w.begin() + 1);
   size_t k = kMapHeaderWords + 1;
   for (int y = 0; y < s.MapCellsY; ++y) {
     for (int x = 0; x < s.MapCellsX; ++x) {

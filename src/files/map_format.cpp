@@ -4,6 +4,13 @@
 
 #include "base/numbers.h"
 
+MapHeaderValues MapHeaderWords(const State& s) {
+  return {0, Wrap16(s.MapCellsX), Wrap16(s.MapCellsY), Wrap16(s.CellW), Wrap16(s.CellH),
+          s.CoordParams[1], s.CoordParams[2], s.CoordParams[3], s.CoordParams[4], s.CoordParams[5],
+          Wrap16(s.ShowNumbers), Wrap16(s.ShowDots), Wrap16(s.ShowHexsides), Wrap16(s.aHex),
+          Wrap16(s.TileCount), Wrap16(s.MapGrain)};
+}
+
 void SizeMapLayers(State& s, int columns, int rows) {
   s.MapTerrain.Resize(columns, rows);
   s.MapRoads.Resize(columns, rows);

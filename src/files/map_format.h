@@ -2,6 +2,7 @@
 // how the three map layers change size: one place for the map's file facts.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -28,6 +29,12 @@ constexpr int kDefaultTileCount = 9;
 constexpr int kDefaultNumberStep = 100;     // CoordParams 1 and 5
 
 inline int HeaderWordOr(int word, int fallback) { return word == 0 ? fallback : word; }
+
+// Header words 1..15 carry the map's values; the rest of the 20 stay 0.
+constexpr int kMapHeaderFields = 15;
+using MapHeaderValues = std::array<int16_t, kMapHeaderFields + 1>;   // [0] unused
+// The header words the map as it stands is written with.
+MapHeaderValues MapHeaderWords(const State& s);
 
 // The three layers columns x rows, every word 0, for a caller that then
 // fills every cell; MapCellsX and MapCellsY are the caller's.

@@ -175,8 +175,6 @@ bool IsPidScratchOf(const std::string& name, const std::string& file, int& pid) 
   return true;
 }
 
-bool ProcessGone(int pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
-
 }  // namespace
 
 void RemoveEarlierWritersScratch(const std::string& mapName) {
@@ -191,7 +189,7 @@ void RemoveEarlierWritersScratch(const std::string& mapName) {
     for (const std::string& file : fixedForm) leftover = leftover || name == file + ".tmp";
     for (const std::string& file : pidForm) {
       int pid = 0;
-      leftover = leftover || (IsPidScratchOf(name, file, pid) && ProcessGone(pid));
+      leftover = leftover || (IsPidScratchOf(name, file, pid) && !ProcessRunning(pid));
     }
     // A link or folder under such a name was not made by a writer: it stays.
     if (leftover && IsRegularFile(name)) RemoveFile(name);

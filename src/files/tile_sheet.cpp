@@ -83,6 +83,16 @@ void TakeEveryHeldTile(State& s, const SheetGrid& g) {
   AllocTileBlocks(s, s.TileCount);
 }
 
+// The map's palette file over the display palette; why not, when it was refused.
+std::string LoadMapPalette(State& s, const std::string& pal) {
+  std::string why;
+  if (FileExists(pal) && !LoadPaletteText(pal, &why)) {
+    NoteRefusedFile(s, pal);
+    if (why.empty()) why = "unreadable palette";
+  }
+  return why;
+}
+
 void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
                 const std::string& last, std::vector<std::string>* problems) {
   if (problems) {
@@ -109,7 +119,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string pal = MapFileName(name, ".pal");
-  std::string readError, writeError;
+  std::string readError, writeError, palError;
   bool converted = false;
   if (FileExists(bmp)) {
     std::vector<uint8_t> picture;
@@ -118,7 +128,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
       // A paint program's true-colour save: its colours become the nearest
       // ones of the palette the map will have.
       converted = true;
-      if (FileExists(pal)) LoadPaletteText(pal);
+      palError = LoadMapPalette(s, pal);
       drawn = ImportTrueColourImage(picture, 0, 0, &readError);
     } else if (drawn) {
       drawn = ImportImageBytes(picture, 0, 0, &readError);
@@ -146,11 +156,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   }
   BlankExtraTiles(s, g);
 
-  std::string palError;
-  if (FileExists(pal) && !LoadPaletteText(pal, &palError)) {
-    NoteRefusedFile(s, pal);
-    if (palError.empty()) palError = "unreadable palette";
-  }
+  // Over the colours an indexed sheet brought; a true-colour sheet had it read first.
+  if (!converted) palError = LoadMapPalette(s, pal);
 
   RestoreWholeScreen(s.ScreenXms);
   RememberSavedPictures(s);

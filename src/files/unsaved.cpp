@@ -1,10 +1,8 @@
 #include "files/unsaved.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
-#include "base/numbers.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "tiles/saved_pictures.h"
@@ -13,25 +11,16 @@ namespace {
 
 constexpr size_t kFirstCellWord = kMapHeaderWords + 1;
 
-// Header words 1..15 of the map as it stands, and what loading puts in place
-// of a stored 0 (0: kept as it is).
-constexpr int kHeaderFields = 15;
-constexpr int16_t kZeroBecomes[kHeaderFields + 1] = {
+// What loading puts in place of a stored 0 in header words 1..15 (0: kept as it is).
+constexpr int16_t kZeroBecomes[kMapHeaderFields + 1] = {
     0, kDefaultMapCells, kDefaultMapCells, kDefaultCellSize, kDefaultCellSize, kDefaultNumberStep, 0, 0, 0,
     kDefaultNumberStep, 0, 0, 0, 0, kDefaultTileCount, 0};
-
-std::array<int16_t, kHeaderFields + 1> HeaderNow(const State& s) {
-  return {0, Wrap16(s.MapCellsX), Wrap16(s.MapCellsY), Wrap16(s.CellW), Wrap16(s.CellH),
-          s.CoordParams[1], s.CoordParams[2], s.CoordParams[3], s.CoordParams[4], s.CoordParams[5],
-          Wrap16(s.ShowNumbers), Wrap16(s.ShowDots), Wrap16(s.ShowHexsides), Wrap16(s.aHex),
-          Wrap16(s.TileCount), Wrap16(s.MapGrain)};
-}
 
 // A value matches its word as stored (a saved blank map keeps its 0) or as
 // loading read it (a loaded 0 became the default).
 bool SameHeader(const State& s, const std::vector<int16_t>& w) {
-  std::array<int16_t, kHeaderFields + 1> now = HeaderNow(s);
-  for (int k = 1; k <= kHeaderFields; ++k) {
+  const MapHeaderValues now = MapHeaderWords(s);
+  for (int k = 1; k <= kMapHeaderFields; ++k) {
     bool loadedZero = w[k] == 0 && kZeroBecomes[k] != 0 && now[k] == kZeroBecomes[k];
     if (now[k] != w[k] && !loadedZero) return false;
   }

@@ -123,3 +123,7 @@ PngImage ReadPicture(const std::string& file) {
   EXPECT_TRUE(ReadPng(file, int64_t{1} << 30, image, &error)) << error;
   return image;
 }
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}

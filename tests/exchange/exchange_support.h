@@ -37,6 +37,9 @@ struct MapFiles {
 };
 MapFiles ReadMapFiles(const std::string& folder, const std::string& name);
 
+// Whether text holds part, as a run's output is checked.
+bool Contains(const std::string& text, const std::string& part);
+
 // Every file name in folder, sorted.
 std::vector<std::string> FilesIn(const std::string& folder);
 

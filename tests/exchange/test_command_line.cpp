@@ -13,10 +13,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const std::string folder = FreshFolder("cli_help");
   const CommandRun help = RunAtlas(folder, {"--help"});

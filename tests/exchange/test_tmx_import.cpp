@@ -25,9 +25,6 @@ std::string ReadText(const std::string& file) {
 void WriteText(const std::string& file, const std::string& text) {
   WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
 
 // Tiled itself opens the map and writes it again, as a user's save does.
 CommandRun TiledResave(const std::string& folder, const std::string& from, const std::string& to) {
