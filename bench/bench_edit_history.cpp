@@ -3,7 +3,6 @@
 // memory; printed as ratios from the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "bench_map.h"
@@ -15,7 +14,6 @@ namespace {
 
 using bench::BenchKit;
 using bench::BestSeconds;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kColumns = 185, kRows = 59;   // 10,915 cells
 
@@ -47,17 +45,10 @@ void BM_UndoRedoClearOfLargestMap(benchmark::State& state) {
   history.Commit(*s);
   const size_t stepBytes = history.Bytes();
 
-  double total = 0;
-  int64_t n = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
+  const double undoRedo = bench::MeanSeconds(state, [&] {
     history.Undo(*s);
     history.Redo(*s);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    total += took.count();
-    ++n;
-  }
-  const double undoRedo = total / static_cast<double>(n);
+  });
   state.counters["us_undo_plus_redo"] = undoRedo * 1e6;
   state.counters["us_whole_redraw"] = redraw * 1e6;
   state.counters["x_redraw_undo_redo"] = undoRedo / redraw;

@@ -1,13 +1,11 @@
 // What the map benchmarks share: a busy map, the two page copies every
-// redraw is measured against, and a timer that takes the best of a few batches.
+// redraw is measured against.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <memory>
 
 #include "base/state.h"
+#include "bench_timing.h"
 #include "files/map_format.h"
 #include "geometry/hex_geometry.h"
 #include "platform/backend_headless.h"
@@ -15,32 +13,6 @@
 #include "tiles/tile_store.h"
 
 namespace bench {
-
-using Clock = std::chrono::steady_clock;
-
-// The processor time this thread has used, in seconds: without the time
-// spent waiting for the window system.
-inline double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
-}
-
-inline double WallSeconds() {
-  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
-}
-
-// Seconds per call of f: the best of five batches of n, by the given clock.
-template <typename F>
-double BestSeconds(int n, F f, double (*clock)() = WallSeconds) {
-  double best = 1e9;
-  for (int batch = 0; batch < 5; ++batch) {
-    const double start = clock();
-    for (int i = 0; i < n; ++i) f();
-    best = std::min(best, (clock() - start) / n);
-  }
-  return best;
-}
 
 // A started kit with the screen open; input is never read.
 struct BenchKit {

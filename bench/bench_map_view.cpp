@@ -2,7 +2,6 @@
 // the same redraw with the overlays off; printed as ratios from the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 #include "bench_map.h"
@@ -11,7 +10,6 @@
 namespace {
 
 using bench::BenchKit;
-using bench::Clock;
 
 void Report(benchmark::State& state, double redrawSeconds, double copySeconds) {
   state.counters["us_per_redraw"] = redrawSeconds * 1e6;
@@ -25,16 +23,8 @@ void RunRedraw(benchmark::State& state, int16_t roads, int16_t rivers, Redraw re
   auto s = bench::BusyMap(roads, rivers);
   DrawMapView(*s, kWholeView, kWholeView, 0, 0);
   const double copy = bench::TwoPageCopySeconds(*s);
-  double total = 0;
-  int64_t n = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    redraw(*s);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    total += took.count();
-    ++n;
-  }
-  Report(state, total / static_cast<double>(n), copy);
+  const double seconds = bench::MeanSeconds(state, [&] { redraw(*s); });
+  Report(state, seconds, copy);
 }
 
 void WholeRedraw(State& s) { DrawMapView(s, kWholeView, kWholeView, 120, 75); }

@@ -2,17 +2,15 @@
 // the page's 480,000 bytes; the ratio comes from the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <vector>
 
+#include "bench_timing.h"
 #include "platform/kit.h"
 #include "platform/page_convert.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr size_t kPageBytes = static_cast<size_t>(kScreenW) * kScreenH;
 
 struct Frame {
@@ -39,33 +37,14 @@ void CopyPage(Frame& f) {
   benchmark::ClobberMemory();
 }
 
-// Seconds per page copy: the best of several batches.
-double CopySeconds(Frame& f) {
-  double best = 1e9;
-  for (int batch = 0; batch < 5; ++batch) {
-    const auto start = Clock::now();
-    for (int i = 0; i < 50; ++i) CopyPage(f);
-    const std::chrono::duration<double> took = Clock::now() - start;
-    best = std::min(best, took.count() / 50);
-  }
-  return best;
-}
-
 void BM_PresentConvert(benchmark::State& state) {
   Frame f;
-  const double copy = CopySeconds(f);
-  double total = 0;
-  int64_t n = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
+  const double copy = bench::BestSeconds(50, [&] { CopyPage(f); });
+  const double frame = bench::MeanSeconds(state, [&] {
     PageToArgb(f.page.data(), f.palette, f.argb.data());
     benchmark::DoNotOptimize(f.argb.data());
     benchmark::ClobberMemory();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    total += took.count();
-    ++n;
-  }
-  const double frame = total / static_cast<double>(n);
+  });
   state.counters["us_per_frame"] = frame * 1e6;
   state.counters["us_page_memcpy"] = copy * 1e6;
   state.counters["x_page_memcpy"] = frame / copy;

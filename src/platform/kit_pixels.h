@@ -34,12 +34,6 @@ inline bool InClip(const Kit& k, int x, int y) {
 }
 
 // x, y and n already clipped.
-inline void FillSpan(Kit& k, int x, int y, int n, uint8_t colour) {
-  if (n <= 0) return;
-  std::memset(DrawRow(k, y) + x, colour, static_cast<size_t>(n));
-  MarkDrawn(k, x, y, n, 1);
-}
-
 inline void CopySpan(Kit& k, int x, int y, const uint8_t* src, int n) {
   if (n <= 0) return;
   std::memcpy(DrawRow(k, y) + x, src, static_cast<size_t>(n));
