@@ -7,14 +7,45 @@
 
 namespace {
 
+CellWords WordsAt(const State& s, int c, int r) {
+  return {s.MapTerrain.At(c, r), s.MapRoads.At(c, r), s.MapRivers.At(c, r)};
+}
+
+size_t CellCount(const State& s) {
+  return static_cast<size_t>(s.MapTerrain.Columns()) * static_cast<size_t>(s.MapTerrain.Rows());
+}
+
 std::vector<CellWords> CellsOf(const State& s) {
   const int columns = s.MapTerrain.Columns(), rows = s.MapTerrain.Rows();
   std::vector<CellWords> cells;
-  cells.reserve(static_cast<size_t>(columns) * static_cast<size_t>(rows));
+  cells.reserve(CellCount(s));
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c)
-      cells.push_back({s.MapTerrain.At(c, r), s.MapRoads.At(c, r), s.MapRivers.At(c, r)});
+    for (int c = 0; c < columns; ++c) cells.push_back(WordsAt(s, c, r));
   return cells;
+}
+
+// The cells that differ from before, read straight from the layers (before
+// holds as many cells as they do).
+std::vector<CellChange> ChangedCells(const std::vector<CellWords>& before, const State& s) {
+  const int columns = s.MapTerrain.Columns(), rows = s.MapTerrain.Rows();
+  std::vector<CellChange> changes;
+  uint32_t i = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c, ++i) {
+      const CellWords now = WordsAt(s, c, r);
+      if (!(before[i] == now)) changes.push_back({i, before[i], now});
+    }
+  return changes;
+}
+
+// Tile k at k; 0 unused.
+std::vector<XmsPicture> TilesOf(const State& s) {
+  std::vector<XmsPicture> tiles(static_cast<size_t>(s.TileCount) + 1);
+  for (int k = 1; k <= s.TileCount; ++k) {
+    if (s.TileXms[static_cast<size_t>(k)] != 0)
+      tiles[static_cast<size_t>(k)] = CopyXmsPicture(s.TileXms[static_cast<size_t>(k)]);
+  }
+  return tiles;
 }
 
 // The layers are sized by the settings' map size, as everywhere else.
@@ -68,16 +99,17 @@ void PutTile(State& s, int tile, bool exists, const XmsPicture& picture) {
   PutXmsPicture(handle, picture);
 }
 
-std::vector<TileChange> TileChanges(const MapImage& before, const MapImage& after) {
+std::vector<TileChange> TileChanges(const std::vector<XmsPicture>& before,
+                                    const std::vector<XmsPicture>& after) {
   std::vector<TileChange> changes;
-  const size_t count = std::max(before.tiles.size(), after.tiles.size());
+  const size_t count = std::max(before.size(), after.size());
   for (size_t k = 1; k < count; ++k) {
     TileChange change;
     change.tile = static_cast<int>(k);
-    change.hadBefore = k < before.tiles.size();
-    change.hasAfter = k < after.tiles.size();
-    if (change.hadBefore) change.before = before.tiles[k];
-    if (change.hasAfter) change.after = after.tiles[k];
+    change.hadBefore = k < before.size();
+    change.hasAfter = k < after.size();
+    if (change.hadBefore) change.before = before[k];
+    if (change.hasAfter) change.after = after[k];
     if (change.hadBefore == change.hasAfter && change.before == change.after) continue;
     changes.push_back(std::move(change));
   }
@@ -130,13 +162,7 @@ MapImage TakeMapImage(const State& s, bool withTiles) {
   image.settings = SettingsOf(s);
   image.cells = CellsOf(s);
   image.withTiles = withTiles;
-  if (withTiles) {
-    image.tiles.resize(static_cast<size_t>(s.TileCount) + 1);
-    for (int k = 1; k <= s.TileCount; ++k) {
-      if (s.TileXms[static_cast<size_t>(k)] != 0)
-        image.tiles[static_cast<size_t>(k)] = CopyXmsPicture(s.TileXms[static_cast<size_t>(k)]);
-    }
-  }
+  if (withTiles) image.tiles = TilesOf(s);
   return image;
 }
 
@@ -149,23 +175,21 @@ void EditHistory::Begin(const State& s, bool withTiles) {
 bool EditHistory::Commit(const State& s) {
   if (!open_) return false;
   open_ = false;
-  MapImage after = TakeMapImage(s, before_.withTiles);
   EditStep step;
   step.before = before_.settings;
-  step.after = after.settings;
-  const bool sameSize = before_.settings.MapCellsX == after.settings.MapCellsX &&
-                        before_.settings.MapCellsY == after.settings.MapCellsY &&
-                        before_.cells.size() == after.cells.size();
+  step.after = SettingsOf(s);
+  const bool sameSize = step.before.MapCellsX == step.after.MapCellsX &&
+                        step.before.MapCellsY == step.after.MapCellsY &&
+                        before_.cells.size() == CellCount(s);
+  // The layers are compared where they are; a copy of them is kept only
+  // when the map size changed.
   if (sameSize) {
-    for (size_t i = 0; i < after.cells.size(); ++i) {
-      if (before_.cells[i] == after.cells[i]) continue;
-      step.cells.push_back({static_cast<uint32_t>(i), before_.cells[i], after.cells[i]});
-    }
+    step.cells = ChangedCells(before_.cells, s);
   } else {
     step.wholeBefore = std::move(before_.cells);
-    step.wholeAfter = std::move(after.cells);
+    step.wholeAfter = CellsOf(s);
   }
-  if (before_.withTiles) step.tiles = TileChanges(before_, after);
+  if (before_.withTiles) step.tiles = TileChanges(before_.tiles, TilesOf(s));
   before_ = MapImage{};
   if (sameSize && step.cells.empty() && step.tiles.empty() && step.before == step.after) {
     return false;

@@ -78,7 +78,6 @@ class EditHistory {
   size_t UndoCount() const { return done_; }
   size_t RedoCount() const { return steps_.size() - done_; }
   size_t Bytes() const { return bytes_; }
-  const EditStep* LastDone() const { return done_ ? &steps_[done_ - 1] : nullptr; }
   void SetLimit(size_t bytes) { limit_ = bytes; }
 
  private:
