@@ -161,40 +161,26 @@ void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, cons
   p.PushAttribute("id", layerId);
   p.PushAttribute("name", l.name);
   p.PushAttribute("color", Colour(l.colourEntry).c_str());
-  const MapLayer& values = SideValues(s, l);
-  for (int r = 0; r < s.MapCellsY; ++r)
-    for (int c = 0; c < s.MapCellsX; ++c) {
-      const int v = values.At(c, r);
-      if (v <= 0) continue;
-      for (int side = 1; side <= 3; ++side) {
-        if ((v & (l.base << (side - 1))) == 0) continue;
-        const Segment e = SideSegment(s, l, c, r, side);
-        p.OpenElement("object");
-        p.PushAttribute("id", objectId++);
-        p.PushAttribute("x", e.a.x + shape.shiftX);
-        p.PushAttribute("y", e.a.y + shape.shiftY);
-        p.OpenElement("polyline");
-        const std::string points =
-            "0,0 " + std::to_string(e.b.x - e.a.x) + "," + std::to_string(e.b.y - e.a.y);
-        p.PushAttribute("points", points.c_str());
-        p.CloseElement();
-        p.CloseElement();
-      }
-    }
+  ForEachSetSide(SideValues(s, l), l.base, [&](int c, int r, int side) {
+    const Segment e = SideSegment(s, l, c, r, side);
+    p.OpenElement("object");
+    p.PushAttribute("id", objectId++);
+    p.PushAttribute("x", e.a.x + shape.shiftX);
+    p.PushAttribute("y", e.a.y + shape.shiftY);
+    p.OpenElement("polyline");
+    const std::string points =
+        "0,0 " + std::to_string(e.b.x - e.a.x) + "," + std::to_string(e.b.y - e.a.y);
+    p.PushAttribute("points", points.c_str());
+    p.CloseElement();
+    p.CloseElement();
+  });
   p.CloseElement();
 }
 
 int CountObjects(const State& s) {
   int n = 0;
-  for (const SideLayer& l : kSideLayers) {
-    const MapLayer& values = SideValues(s, l);
-    for (int r = 0; r < s.MapCellsY; ++r)
-      for (int c = 0; c < s.MapCellsX; ++c) {
-        const int v = values.At(c, r);
-        if (v <= 0) continue;
-        for (int side = 1; side <= 3; ++side) n += (v & (l.base << (side - 1))) != 0;
-      }
-  }
+  for (const SideLayer& l : kSideLayers)
+    ForEachSetSide(SideValues(s, l), l.base, [&](int, int, int) { ++n; });
   return n;
 }
 

@@ -88,14 +88,9 @@ void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int
 MapLayer DrawnSides(const State& s, const MapLayer& values) {
   MapLayer out;
   out.Resize(values.Columns(), values.Rows());
-  for (int r = 0; r < values.Rows(); ++r)
-    for (int c = 0; c < values.Columns(); ++c) {
-      const int v = values.At(c, r);
-      if (v <= 0) continue;   // the map view draws nothing for these either
-      for (int base : {1, 256})
-        for (int side = 1; side <= 3; ++side)
-          if ((v & (base << (side - 1))) != 0) AddSide(s, out, c, r, side, base);
-    }
+  for (int base : {1, 256})
+    ForEachSetSide(values, base,
+                   [&](int c, int r, int side) { AddSide(s, out, c, r, side, base); });
   return out;
 }
 

@@ -42,6 +42,19 @@ Point CellCorner(const State& s, int column, int row);
 // in map-picture coordinates.
 Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side);
 
+// f(column, row, side) for each side 1..3 that a cell's value sets for the
+// layer kind base, row by row; a value <= 0 sets none, as the map view draws.
+template <class F>
+void ForEachSetSide(const MapLayer& values, int base, F f) {
+  for (int r = 0; r < values.Rows(); ++r)
+    for (int c = 0; c < values.Columns(); ++c) {
+      const int v = values.At(c, r);
+      if (v <= 0) continue;
+      for (int side = 1; side <= 3; ++side)
+        if ((v & (base << (side - 1))) != 0) f(c, r, side);
+    }
+}
+
 // Sets side 1..3 of (column, row) of a layer kind, and the opposite half in
 // the neighbour when it lies on the map.
 void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base);
