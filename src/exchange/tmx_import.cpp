@@ -228,17 +228,6 @@ int WordAt(const std::vector<uint8_t>& b, int k) {
   return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
 }
 
-// What a stored header word becomes when the map is loaded.
-int LoadsAs(int k, int raw) {
-  switch (k) {
-    case 1: case 2: return HeaderWordOr(raw, kDefaultMapCells);
-    case 3: case 4: return HeaderWordOr(raw, kDefaultCellSize);
-    case 5: case 9: return HeaderWordOr(raw, kDefaultNumberStep);
-    case 14: return HeaderWordOr(raw, kDefaultTileCount);
-    default: return raw;
-  }
-}
-
 // The words of the header our export kept: each comes back unless the map
 // now says otherwise; the reserved words and the block bytes always do.
 void RestoreRawHeader(const std::map<std::string, std::string>& props, std::vector<uint8_t>& bin) {
@@ -249,7 +238,7 @@ void RestoreRawHeader(const std::map<std::string, std::string>& props, std::vect
   for (int i = 0; i < 5; ++i) bin[static_cast<size_t>(i)] = static_cast<uint8_t>(v[static_cast<size_t>(i)]);
   for (int k = 1; k <= 20; ++k) {
     const int raw = v[static_cast<size_t>(4 + k)];
-    if (k > 15 || LoadsAs(k, raw) == WordAt(bin, k)) PutWord(bin, k, raw);
+    if (k > 15 || HeaderWordAsLoaded(k, raw) == WordAt(bin, k)) PutWord(bin, k, raw);
   }
 }
 

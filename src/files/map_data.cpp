@@ -101,9 +101,9 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   std::vector<int16_t> w(count + 1, 0);
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
-  int columns = HeaderWordOr(w[1], kDefaultMapCells), rows = HeaderWordOr(w[2], kDefaultMapCells);
-  int cellW = HeaderWordOr(w[3], kDefaultCellSize), cellH = HeaderWordOr(w[4], kDefaultCellSize);
-  int tiles = HeaderWordOr(w[14], kDefaultTileCount);
+  int columns = HeaderWordAsLoaded(1, w[1]), rows = HeaderWordAsLoaded(2, w[2]);
+  int cellW = HeaderWordAsLoaded(3, w[3]), cellH = HeaderWordAsLoaded(4, w[4]);
+  int tiles = HeaderWordAsLoaded(14, w[14]);
   if (columns < 1 || rows < 1 || cellW < 1 || cellH < 1 || tiles < 1) return kDamaged;
   if (cellW > kMaxCellSize || cellH > kMaxCellSize || tiles > kMaxTiles) return kDamaged;
   int64_t cells = static_cast<int64_t>(columns) * rows;
@@ -131,18 +131,18 @@ void SetBlankMap(State& s) {
 }
 
 void SetMapFromWords(State& s, std::vector<int16_t> w) {
-  ResizeMapLayers(s, HeaderWordOr(w[1], kDefaultMapCells), HeaderWordOr(w[2], kDefaultMapCells));
-  s.CellW = HeaderWordOr(w[3], kDefaultCellSize);
-  s.CellH = HeaderWordOr(w[4], kDefaultCellSize);
-  for (size_t i = 1; i <= 5; ++i) s.CoordParams[i] = w[4 + i];
-  s.CoordParams[1] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[1], kDefaultNumberStep));
-  s.CoordParams[5] = static_cast<int16_t>(HeaderWordOr(s.CoordParams[5], kDefaultNumberStep));
-  s.ShowNumbers = w[10];
-  s.ShowDots = w[11];
-  s.ShowHexsides = w[12];
-  s.aHex = w[13];
-  s.TileCount = HeaderWordOr(w[14], kDefaultTileCount);
-  s.MapGrain = w[15];
+  // The buffer keeps the words as stored; the state takes them as loaded.
+  auto loaded = [&w](int k) { return static_cast<int16_t>(HeaderWordAsLoaded(k, w[k])); };
+  ResizeMapLayers(s, loaded(1), loaded(2));
+  s.CellW = loaded(3);
+  s.CellH = loaded(4);
+  for (int i = 1; i <= 5; ++i) s.CoordParams[i] = loaded(4 + i);
+  s.ShowNumbers = loaded(10);
+  s.ShowDots = loaded(11);
+  s.ShowHexsides = loaded(12);
+  s.aHex = loaded(13);
+  s.TileCount = loaded(14);
+  s.MapGrain = loaded(15);
   ComputeViewLimits(s, true);
 
   size_t k = kMapHeaderWords + 1;

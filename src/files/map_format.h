@@ -30,6 +30,17 @@ constexpr int kDefaultNumberStep = 100;     // CoordParams 1 and 5
 
 inline int HeaderWordOr(int word, int fallback) { return word == 0 ? fallback : word; }
 
+// What header word k (1..15) stored as raw becomes when the map is loaded.
+inline int HeaderWordAsLoaded(int k, int raw) {
+  switch (k) {
+    case 1: case 2: return HeaderWordOr(raw, kDefaultMapCells);
+    case 3: case 4: return HeaderWordOr(raw, kDefaultCellSize);
+    case 5: case 9: return HeaderWordOr(raw, kDefaultNumberStep);
+    case 14: return HeaderWordOr(raw, kDefaultTileCount);
+    default: return raw;
+  }
+}
+
 // Header words 1..15 carry the map's values; the rest of the 20 stay 0.
 constexpr int kMapHeaderFields = 15;
 using MapHeaderValues = std::array<int16_t, kMapHeaderFields + 1>;   // [0] unused

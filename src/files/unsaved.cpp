@@ -11,17 +11,13 @@ namespace {
 
 constexpr size_t kFirstCellWord = kMapHeaderWords + 1;
 
-// What loading puts in place of a stored 0 in header words 1..15 (0: kept as it is).
-constexpr int16_t kZeroBecomes[kMapHeaderFields + 1] = {
-    0, kDefaultMapCells, kDefaultMapCells, kDefaultCellSize, kDefaultCellSize, kDefaultNumberStep, 0, 0, 0,
-    kDefaultNumberStep, 0, 0, 0, 0, kDefaultTileCount, 0};
-
 // A value matches its word as stored (a saved blank map keeps its 0) or as
 // loading read it (a loaded 0 became the default).
 bool SameHeader(const State& s, const std::vector<int16_t>& w) {
   const MapHeaderValues now = MapHeaderWords(s);
   for (int k = 1; k <= kMapHeaderFields; ++k) {
-    bool loadedZero = w[k] == 0 && kZeroBecomes[k] != 0 && now[k] == kZeroBecomes[k];
+    const int zeroLoadsAs = HeaderWordAsLoaded(k, 0);
+    bool loadedZero = w[k] == 0 && zeroLoadsAs != 0 && now[k] == zeroLoadsAs;
     if (now[k] != w[k] && !loadedZero) return false;
   }
   return true;
