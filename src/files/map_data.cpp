@@ -17,6 +17,7 @@
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "geometry/hex_geometry.h"
+#include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "tiles/saved_pictures.h"
 

@@ -11,6 +11,7 @@
 #include "dialogs/screen_guard.h"
 #include "files/map_format.h"
 #include "geometry/hex_geometry.h"
+#include "platform/kit.h"
 #include "tiles/tile_store.h"
 
 namespace {

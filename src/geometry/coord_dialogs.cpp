@@ -12,6 +12,7 @@
 #include "geometry/hex_numbering.h"
 #include "geometry/map_view.h"
 #include "platform/key_codes.h"
+#include "platform/kit.h"
 
 namespace {
 
