@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/numbers.h"
+#include "model/numbers.h"
 
 const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
                                   {"Road2", true, 256, 204},
