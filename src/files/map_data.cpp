@@ -17,6 +17,7 @@
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "model/hex_geometry.h"
+#include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "model/saved_pictures.h"
 

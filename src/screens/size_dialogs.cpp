@@ -12,6 +12,7 @@
 #include "files/map_format.h"
 #include "model/hex_geometry.h"
 #include "model/tile_store.h"
+#include "platform/kit.h"
 
 namespace {
 
