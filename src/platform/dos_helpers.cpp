@@ -1,11 +1,9 @@
 #include "platform/dos_helpers.h"
 
-#include <filesystem>
-#include <system_error>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/kit.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -18,39 +16,34 @@ bool WildMatch(const char* pattern, const char* name) {
   return (*pattern == '?' || *pattern == *name) && WildMatch(pattern + 1, name + 1);
 }
 
-bool IsPlainFile(const fs::path& path) {
-  std::error_code ec;
-  std::string leaf = path.filename().string();
+bool IsPlainFile(const std::string& path, const std::string& leaf) {
   if (leaf.empty() || leaf[0] == '.') return false;   // hidden
-  return fs::is_regular_file(path, ec);
+  return Fs().Inspect(path, true).kind == FsKind::kRegular;
 }
 
 }  // namespace
 
 int FileExists(const std::string& name) {
   if (name.empty()) return 0;
-  fs::path path(name);
-  std::string leaf = path.filename().string();
-  if (leaf.find_first_of("*?") == std::string::npos) return IsPlainFile(path) ? -1 : 0;
+  size_t slash = name.find_last_of('/');
+  std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (leaf.find_first_of("*?") == std::string::npos) return IsPlainFile(name, leaf) ? -1 : 0;
 
-  fs::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return 0;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    if (ec) return 0;
-    std::string candidate = it->path().filename().string();
-    if (WildMatch(leaf.c_str(), candidate.c_str()) && IsPlainFile(it->path())) return -1;
+  const std::string folder = slash == std::string::npos ? std::string(".")
+                             : slash == 0                ? std::string("/")
+                                                         : name.substr(0, slash);
+  std::vector<std::string> names;
+  if (!Fs().ListFolder(folder, names, nullptr)) return 0;
+  for (const std::string& candidate : names) {
+    if (!WildMatch(leaf.c_str(), candidate.c_str())) continue;
+    std::string path = folder;
+    path.append("/").append(candidate);
+    if (IsPlainFile(path, candidate)) return -1;
   }
   return 0;
 }
 
-std::string CurrentDirectory() {
-  std::error_code ec;
-  fs::path here = fs::current_path(ec);
-  return ec ? std::string() : here.string();
-}
+std::string CurrentDirectory() { return Fs().CurrentFolder(); }
 
 int ShiftState() { return KeyShiftState(); }
 
