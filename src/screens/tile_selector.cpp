@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "platform/dos_helpers.h"
 #include "render/tile_pictures.h"
-#include "screens/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
