@@ -6,12 +6,7 @@
 #include "model/refused_files.h"
 #include "model/screen.h"
 #include "screens/button_box.h"
-<<<<<<< HEAD
-#include "screens/dos_helpers.h"
-=======
 #include "platform/dos_helpers.h"
-#include "render/pages.h"
->>>>>>> main
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "model/saved_pictures.h"
