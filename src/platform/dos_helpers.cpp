@@ -1,4 +1,4 @@
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 
 #include <vector>
 
