@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "model/header_settings.h"
 #include "model/names.h"
 #include "model/screen.h"
 #include "exchange/map_picture.h"
@@ -93,16 +94,8 @@ void MapProperties(XMLPrinter& p, const State& s, const std::vector<uint8_t>& ma
   std::vector<int16_t> w;
   const bool raw = DecodeMapData(mapFile, w).empty();
   p.OpenElement("properties");
-  IntProperty(p, "CellW", s.CellW);
-  IntProperty(p, "CellH", s.CellH);
-  IntProperty(p, "aHex", s.aHex);
-  IntProperty(p, "MapGrain", s.MapGrain);
-  IntProperty(p, "ShowNumbers", s.ShowNumbers);
-  IntProperty(p, "ShowDots", s.ShowDots);
-  IntProperty(p, "ShowHexsides", s.ShowHexsides);
-  IntProperty(p, "TileCount", s.TileCount);
-  for (int i = 1; i <= 5; ++i)
-    IntProperty(p, ("CoordParams" + std::to_string(i)).c_str(), s.CoordParams[static_cast<size_t>(i)]);
+  for (const HeaderSetting& f : kHeaderSettings)
+    if (f.tmxProperty) IntProperty(p, f.name, HeaderValue(s, f));
   if (raw) {
     TextProperty(p, kHeaderProperty, HeaderText(mapFile, w));
     const std::string cells = CellsText(s);
