@@ -10,7 +10,7 @@
 #include "files/map_name.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <map>
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace tmx {

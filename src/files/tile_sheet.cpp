@@ -4,7 +4,7 @@
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
@@ -105,7 +105,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   // The sheet is drawn on the screen to be cut; the user's screen comes back.
   SaveWholeScreen(s.ScreenXms);
 
@@ -153,6 +153,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   if (!converted) palError = LoadMapPalette(s, pal);
 
   RestoreWholeScreen(s.ScreenXms);
+  // The sheet and the palette file set the colours on the screen.
+  KitPalette(s.Colours);
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
@@ -168,9 +170,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
 }
 
 std::vector<uint8_t> TileSheetBytes(const State& s, int count) {
-  uint8_t palette[256][3];
-  KitPalette(palette);
-  return EncodeBmp(SheetPixels(s, count).data(), palette);
+  return EncodeBmp(SheetPixels(s, count).data(), s.Colours);
 }
 
 bool SaveTileSheet(const State& s, int count, std::string* error) {
