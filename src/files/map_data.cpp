@@ -150,7 +150,8 @@ void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
   TakeMapLock(name);
-  if (!FileExists(file)) {
+  // A folder, pipe or device of that name is refused by the read below.
+  if (!AnythingAt(file)) {
     problems.push_back({FileProblemKind::kMapNotFound, file, ""});
     SetBlankMap(s);
     return;
