@@ -18,6 +18,9 @@ struct DefaultsName {
   std::string name, refused, why;
 };
 DefaultsName ReadDefaultsName();
+// Empty when name may name a map (letters and digits, 8 at most, blanks at
+// the end not counted), else why not.
+std::string WhyNotAMapName(const std::string& name);
 // A box saying why a refused name is not used; nothing for a used one.
 void TellRefusedDefaultsName(const DefaultsName& d);
 void InputMapName(State& s, std::string& name);

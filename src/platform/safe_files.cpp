@@ -275,6 +275,28 @@ bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
   return true;
 }
 
+bool WriteNewFile(const std::string& file, const std::vector<uint8_t>& bytes, bool& taken,
+                  std::string* error) {
+  taken = false;
+  std::string why;
+  StagedFile staged;
+  if (!StageFile(file, bytes, staged, &why)) return Fail(error, "Cannot write " + file + ": " + why);
+  // A second link puts the whole file in place and, unlike a rename, never
+  // over a name that is taken.
+  int err = ::link(staged.scratch.c_str(), file.c_str()) == 0 ? 0 : errno;
+  ::unlink(staged.scratch.c_str());
+  if (err != 0 && err != EEXIST && err != ENOENT && err != EACCES && err != ENOSPC) {
+    // A disk without second links: the file is made exclusively and filled.
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    err = fd >= 0 ? 0 : errno;
+    if (fd >= 0 && !FillAndClose(fd, file, bytes, &why)) return Fail(error, "Cannot write " + file + ": " + why);
+  }
+  SyncFolderOf(file);
+  taken = err == EEXIST;
+  if (err != 0 && !taken) return Fail(error, "Cannot write " + file + ": " + std::strerror(err));
+  return true;
+}
+
 bool KeepCopyAs(const std::string& file, const std::string& copy, std::string* error) {
   if (!StepAllowed(FileStep::kLink)) return FailErrno(error, errno);
   if (::link(file.c_str(), copy.c_str()) == 0) return true;
