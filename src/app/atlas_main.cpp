@@ -13,7 +13,8 @@
 int main(int argc, char** argv) {
   if (argc > 1 && IsCommandLine(argv[1])) return RunCommandLine(argc, argv);
   std::string map;
-  const int refused = GoToStartPlace("orbelin-atlas", std::vector<std::string>(argv + 1, argv + argc), map);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int refused = GoToStartPlace("orbelin-atlas", args, map);
   if (refused != 0) return refused;
   SdlBackend backend;
   KitStart(&backend, false);

@@ -1,17 +1,13 @@
 #include "app/maps_folder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/program_folder.h"
 #include "platform/safe_files.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,46 +18,47 @@ std::string Environment(const char* name) {
   return value == nullptr ? "" : value;
 }
 
-bool Hidden(const fs::path& p) { return p.filename().string().rfind('.', 0) == 0; }
+std::string Lower(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
 
-// The editor's file lists show plain files only, so only those count.
-bool HoldsMapDataFile(const fs::path& folder) {
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string ext = it->path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext == ".bin" && !Hidden(it->path()) && it->is_regular_file(ec)) return true;
+// The plain files of a folder, as the editor's file lists show them: no
+// hidden ones, no folders. Sorted.
+std::vector<std::string> PlainFilesIn(const std::string& folder) {
+  std::vector<std::string> names, files;
+  if (!Fs().ListFolder(folder, names, nullptr)) return files;
+  for (const std::string& name : names) {
+    if (name[0] != '.' && Fs().Inspect(folder + "/" + name, true).kind == FsKind::kRegular)
+      files.push_back(name);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool HoldsMapDataFile(const std::string& folder) {
+  for (const std::string& name : PlainFilesIn(folder)) {
+    const std::string lower = Lower(name);
+    if (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".bin") == 0) return true;
   }
   return false;
 }
 
-// Each missing folder of the path is made private to the user, as data
+// Each missing folder of the path is made, private to the user as the data
 // folders of a user's own are.
-bool MakeFolders(const fs::path& folder, std::string& error) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  if (folder.has_parent_path() && folder.parent_path() != folder &&
-      !MakeFolders(folder.parent_path(), error)) {
+bool MakeFolders(const std::string& folder, std::string& error) {
+  const FsKind kind = Fs().Inspect(folder, true).kind;
+  if (kind == FsKind::kFolder) return true;
+  const size_t slash = folder.find_last_of('/');
+  if (kind == FsKind::kMissing && slash != std::string::npos && slash > 0 &&
+      !MakeFolders(folder.substr(0, slash), error)) {
     return false;
   }
-  if (!fs::create_directory(folder, ec) && !fs::is_directory(folder)) {
-    error = "cannot make the folder " + folder.string() + ": " +
-            (ec ? ec.message() : "a file of that name is in the way");
-    return false;
-  }
-  fs::permissions(folder, fs::perms::owner_all, ec);
-  return true;
-}
-
-std::vector<fs::path> ExampleFiles(const fs::path& examples) {
-  std::vector<fs::path> files;
-  std::error_code ec;
-  for (fs::directory_iterator it(examples, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!Hidden(it->path()) && it->is_regular_file(ec)) files.push_back(it->path());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
+  FsError e;
+  if (kind == FsKind::kMissing && Fs().MakeFolder(folder, &e)) return true;
+  error = "cannot make the folder " + folder + ": " +
+          (kind == FsKind::kMissing ? e.text : "something else is in the way");
+  return false;
 }
 
 }  // namespace
@@ -77,9 +74,14 @@ std::string UsersMapsFolder() {
 std::string ExampleMapFolder() {
   const std::string chosen = Environment("ORBELIN_ATLAS_EXAMPLES");
   if (!chosen.empty()) return chosen;
-  const std::string bin = ProgramFolder();
+  std::string bin = ProgramFolder();
   if (bin.empty()) return "";
-  return (fs::path(bin) / ".." / "share" / "orbelin-atlas" / "examples").lexically_normal().string();
+  // PREFIX/bin/ gives PREFIX/share/...; a program elsewhere looks beside its folder.
+  const std::string binFolder = "/bin/";
+  const bool inBin = bin.size() >= binFolder.size() &&
+                     bin.compare(bin.size() - binFolder.size(), binFolder.size(), binFolder) == 0;
+  bin = inBin ? bin.substr(0, bin.size() - binFolder.size() + 1) : bin + "../";
+  return bin + "share/orbelin-atlas/examples";
 }
 
 bool PrepareMapsFolder(const std::string& folder, const std::string& examples, std::string& note,
@@ -87,16 +89,16 @@ bool PrepareMapsFolder(const std::string& folder, const std::string& examples, s
   note.clear();
   if (!MakeFolders(folder, error)) return false;
   if (HoldsMapDataFile(folder)) return true;
-  const std::vector<fs::path> sources = ExampleFiles(examples);
+  const std::vector<std::string> sources = PlainFilesIn(examples);
   if (sources.empty()) {
     note = folder + " holds no map, and there is no example map in " + examples;
     return true;
   }
-  for (const fs::path& source : sources) {
+  for (const std::string& name : sources) {
     std::vector<uint8_t> bytes;
     bool taken = false;
-    if (ReadFileCapped(source.string(), kExampleFileCap, bytes, &error) != ReadFault::kNone ||
-        !WriteNewFile((fs::path(folder) / source.filename()).string(), bytes, taken, &error)) {
+    if (ReadFileCapped(examples + "/" + name, kExampleFileCap, bytes, &error) != ReadFault::kNone ||
+        !WriteNewFile(folder + "/" + name, bytes, taken, &error)) {
       return false;
     }
   }

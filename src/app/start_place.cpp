@@ -1,13 +1,10 @@
 #include "app/start_place.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "app/maps_folder.h"
 #include "files/map_name.h"
-
-namespace fs = std::filesystem;
+#include "platform/file_system.h"
 
 namespace {
 
@@ -40,8 +37,7 @@ bool ParseStartArguments(const std::vector<std::string>& args, StartArguments& a
     } else if (a.path.empty()) {
       a.path = arg;
     } else {
-      std::error_code ec;
-      error = fs::exists(a.path, ec)
+      error = Fs().Inspect(a.path, true).kind != FsKind::kMissing
                   ? "one map at a time: " + a.path + " and " + arg
                   : "unknown command \"" + a.path + "\" (try --help)";
     }
@@ -57,22 +53,20 @@ bool EndsWith(const std::string& text, const std::string& end) {
 // A folder, or a map's data file named as the editor names it: NAME.bin with
 // NAME a name the editor takes, so the map opened is the file given.
 bool PlaceOfPath(const std::string& path, StartPlace& place, std::string& error) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(path, ec);
-  if (fs::is_directory(status)) {
+  const FsKind kind = Fs().Inspect(path, true).kind;
+  if (kind == FsKind::kFolder) {
     place.folder = path;
     return true;
   }
-  if (!fs::exists(status)) {
-    error = path + ": " +
-            (ec && ec != std::errc::no_such_file_or_directory ? ec.message()
-                                                                : "no such file or folder");
+  if (kind == FsKind::kMissing) {
+    error = path + ": no such file or folder";
     return false;
   }
-  const std::string leaf = fs::path(path).filename().string();
+  const size_t slash = path.find_last_of('/');
+  const std::string leaf = slash == std::string::npos ? path : path.substr(slash + 1);
   std::string lower = leaf;
   for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  if (!fs::is_regular_file(status) || !EndsWith(lower, ".bin")) {
+  if (kind != FsKind::kRegular || !EndsWith(lower, ".bin")) {
     error = path + ": neither a folder nor a map's data file (NAME.bin)";
     return false;
   }
@@ -88,7 +82,7 @@ bool PlaceOfPath(const std::string& path, StartPlace& place, std::string& error)
             "): a map's name is 1 to 8 letters and digits";
     return false;
   }
-  place.folder = fs::path(path).parent_path().string();
+  place.folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path.substr(0, slash);
   place.map = name;
   return true;
 }
@@ -104,11 +98,10 @@ bool PlaceOfMapsFolder(const StartArguments& a, StartPlace& place, std::string& 
 }
 
 bool EnterFolder(const std::string& folder, std::string& error) {
-  if (folder.empty()) return true;
-  std::error_code ec;
-  fs::current_path(folder, ec);
-  if (ec) error = folder + ": cannot work in this folder: " + ec.message();
-  return !ec;
+  FsError e;
+  if (folder.empty() || Fs().ChangeFolder(folder, &e)) return true;
+  error = folder + ": cannot work in this folder: " + e.text;
+  return false;
 }
 
 }  // namespace
