@@ -20,9 +20,9 @@ namespace {
 
 using tinyxml2::XMLPrinter;
 
-std::string Colour(int entry) {
+std::string Colour(const State& s, int entry) {
   uint8_t c[256][3];
-  PictureColours(c);
+  PictureColours(s, c);
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c[entry][0], c[entry][1], c[entry][2]);
   return text;
@@ -153,7 +153,7 @@ void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, cons
   p.OpenElement("objectgroup");
   p.PushAttribute("id", layerId);
   p.PushAttribute("name", l.name);
-  p.PushAttribute("color", Colour(l.colourEntry).c_str());
+  p.PushAttribute("color", Colour(s, l.colourEntry).c_str());
   ForEachSetSide(SideValues(s, l), l.base, [&](int c, int r, int side) {
     const Segment e = SideSegment(s, l, c, r, side);
     p.OpenElement("object");
@@ -202,7 +202,7 @@ void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
 bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
                      const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
-  PictureColours(colours);
+  PictureColours(s, colours);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
   DrawTilesetPicture(s, storedSheet);
@@ -236,7 +236,7 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   p.PushAttribute("hexsidelength", shape.hexSideLength);
   p.PushAttribute("staggeraxis", shape.staggerX ? "x" : "y");
   p.PushAttribute("staggerindex", "odd");
-  p.PushAttribute("backgroundcolor", Colour(0).c_str());
+  p.PushAttribute("backgroundcolor", Colour(s, 0).c_str());
   p.PushAttribute("nextlayerid", 6);
   p.PushAttribute("nextobjectid", CountObjects(s) + 1);
   MapProperties(p, s, mapFile);

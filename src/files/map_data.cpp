@@ -201,7 +201,7 @@ bool SaveMapData(State& s, const std::string& name) {
     set.Add(file, std::move(bytes), backup);
   };
   add(bin, EncodeMapData(s));
-  add(pal, EncodePaletteText());
+  add(pal, EncodePaletteText(s.Colours));
   add(bmp, TileSheetBytes(s, s.TileCount));
   SaveOutcome out = set.Commit();
   if (!out.saved) {

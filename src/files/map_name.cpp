@@ -23,13 +23,6 @@ constexpr size_t kLongestName = 8;           // what the name dialog keeps
 const char* const kLetterOrDigit =
     "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789";
 
-// The name as a box line: control characters shown as '?', cut to fit.
-std::string Printable(const std::string& name) {
-  std::string shown;
-  for (char c : name.substr(0, 30)) shown += (c >= ' ' && c <= '~') ? c : '?';
-  return name.size() > 30 ? shown + "..." : shown;
-}
-
 }  // namespace
 
 // The name is joined to extensions in the current folder, so it is held to
@@ -46,6 +39,17 @@ std::string WhyNotAMapName(const std::string& name) {
     return "it holds more than letters and digits";
   return "";
 }
+
+namespace {
+
+// The name as a box line: control characters shown as '?', cut to fit.
+std::string Printable(const std::string& name) {
+  std::string shown;
+  for (char c : name.substr(0, 30)) shown += (c >= ' ' && c <= '~') ? c : '?';
+  return name.size() > 30 ? shown + "..." : shown;
+}
+
+}  // namespace
 
 std::string ReadTextItem(const std::string& line) {
   size_t at = line.find_first_not_of(" \t\n");

@@ -87,8 +87,8 @@ FakeFs::Bytes FakeFs::Get(const std::string& path) const {
   return n ? *n->data : Bytes{};
 }
 
-std::map<std::string, FakeFs::Bytes> FakeFs::Files() const {
-  std::map<std::string, Bytes> files;
+FakeFs::Disk FakeFs::Files() const {
+  Disk files;
   for (const auto& [name, node] : folders_.at(".").names) {
     if (nodes_[node].kind == FsKind::kRegular) files[name] = *nodes_[node].data;
   }
@@ -229,14 +229,16 @@ FsHandle FakeFs::Create(const std::string& path, const std::string&, FsError* er
 
 bool FakeFs::Write(FsHandle file, const uint8_t* data, size_t size, FsError* error) {
   auto h = open_.find(file);
-  if (!Step(FakeStep::kWrite, "", error)) return false;
-  if (h == open_.end()) return Fail(error, FsFault::kFailed, EBADF);
+  const std::string path = h == open_.end() ? "" : "#" + std::to_string(h->second.node);
+  const bool crashed = dead_;
+  bool done = Step(FakeStep::kWrite, path, error);
+  if (h == open_.end()) return done && Fail(error, FsFault::kFailed, EBADF);
+  if (!done && (crashed || dead_)) return false;
   Node& n = nodes_[h->second.node];
   auto grown = std::make_shared<Bytes>(*n.data);
-  grown->insert(grown->end(), data, data + size);
+  grown->insert(grown->end(), data, data + (done ? size : size / 2));
   n.data = grown;
-  log_.back().path = "#" + std::to_string(h->second.node);
-  return true;
+  return done;
 }
 
 bool FakeFs::Flush(FsHandle file, FsError* error) {

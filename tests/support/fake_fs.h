@@ -29,6 +29,7 @@ struct FakeStep {
 class FakeFs final : public FileSystem {
  public:
   using Bytes = std::vector<uint8_t>;
+  using Disk = std::map<std::string, Bytes>;
 
   // Installs itself as the program's file system for its lifetime.
   FakeFs();
@@ -43,7 +44,7 @@ class FakeFs final : public FileSystem {
   bool Has(const std::string& path) const;
   Bytes Get(const std::string& path) const;                // empty when missing
   // Every regular file of the current folder with its bytes, as it stands now.
-  std::map<std::string, Bytes> Files() const;
+  Disk Files() const;
 
   // --- steps and crashes ------------------------------------------------------
   int Steps() const { return step_; }
@@ -58,7 +59,8 @@ class FakeFs final : public FileSystem {
   // open files or locks, step count 0, the crashed process gone and this one
   // running as a new process.
   void Restart(uint64_t keep);
-  // A step to fail (as a disk error) instead of doing it; null: none.
+  // A step to fail (as a disk error) instead of doing it; null: none. A
+  // failed write leaves the first half of its bytes, as a full disk may.
   std::function<bool(const FakeStep&)> failIf;
 
   // --- processes ---------------------------------------------------------------
