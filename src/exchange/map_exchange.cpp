@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "model/names.h"
-#include "model/screen.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "screens/notice_box.h"
@@ -138,7 +137,7 @@ void ExportMapFiles(State& s) {
   std::string file, why;
   bool written = false;
   {
-    ClipTo(kWholeScreen);
+    ClipTo(kScreenLayout.screen);
     SaveWholeScreen(s.ScreenXms);
     // Drawn unseen; the page is shown again as it was.
     HiddenPage page(s);

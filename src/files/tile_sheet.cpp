@@ -4,7 +4,7 @@
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
@@ -105,7 +105,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   // The sheet is drawn on the screen to be cut; the user's screen comes back.
   SaveWholeScreen(s.ScreenXms);
 
