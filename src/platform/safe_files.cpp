@@ -199,6 +199,10 @@ bool NameTaken(const std::string& file) {
   return Fs().Inspect(file, false).kind != FsKind::kMissing;
 }
 
+bool AnythingAt(const std::string& file) {
+  return Fs().Inspect(file, true).kind != FsKind::kMissing;
+}
+
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
                      std::string* error) {
   std::string why;

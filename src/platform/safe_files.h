@@ -77,6 +77,9 @@ bool SyncFolderOf(const std::string& file);
 bool RemoveFile(const std::string& file);
 // True when anything stands under the name, a dangling link too.
 bool NameTaken(const std::string& file);
+// True when the name, its link followed, leads to anything: a file, a folder,
+// a pipe or a device. What is not a regular file is refused by the reader.
+bool AnythingAt(const std::string& file);
 
 // Keeps the current content of file under copy (an unused name: never one
 // that exists, link or not): a second link when the disk allows it, else a
