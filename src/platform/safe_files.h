@@ -52,6 +52,10 @@ class HeldReads {
 // Replaces file with bytes as described above; false with the reason.
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
                      std::string* error);
+// Writes bytes as a new file, whole or not at all, and never over anything
+// already at that name (taken: true, nothing written). False with the reason.
+bool WriteNewFile(const std::string& file, const std::vector<uint8_t>& bytes, bool& taken,
+                  std::string* error);
 
 // --- the steps of a write, for saves of several files ------------------------
 

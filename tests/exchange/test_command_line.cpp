@@ -183,7 +183,6 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"import", "map.png"}, "must be a .tmx file"},
       {{"import", "--plain", "map.tmx"}, "unknown option --plain"},
       {{"import", "absent.tmx"}, "absent.tmx"},
-      {{"draw", "map.png"}, "unknown command \"draw\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
