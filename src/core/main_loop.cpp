@@ -15,6 +15,7 @@
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"

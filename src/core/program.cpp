@@ -10,6 +10,7 @@
 #include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "files/save_set.h"
 #include "screens/button_box.h"

@@ -12,6 +12,7 @@
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
