@@ -1,4 +1,5 @@
 #include "core/main_loop.h"
+#include "screens/file_problem_boxes.h"
 
 #include <vector>
 
@@ -127,7 +128,7 @@ void CycleMode(State& s) {
 }
 
 void ReloadMap(State& s) {
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   WholeRedraw(s);
 }
 

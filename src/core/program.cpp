@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "screens/file_problem_boxes.h"
 
 #include <cstdio>
 
@@ -65,7 +66,7 @@ int RunProgram(const std::string& map) {
   SetStartupPalette();
   TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);

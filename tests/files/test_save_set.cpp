@@ -20,6 +20,7 @@
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
+#include "screens/file_problem_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -62,7 +63,7 @@ class SaveSetTest : public FilesTest {
   void SaveOldSet() {
     SetBlankMap(s);
     s.TilesFileName = "maptiles";
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     Input().Key(13);   // the saved notice
     ASSERT_TRUE(SaveMapData(s, "maptiles"));
     old = ReadSet();
@@ -379,7 +380,7 @@ TEST_F(SaveSetTest, ASecondEditorIsToldAtStartAndAskedBeforeItSaves) {
 
   std::string shot = QueueShot("start.bmp");
   Input().Key(13);
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_TRUE(BoxShown(shot, {"This map is open in another editor:", "maptiles.bin",
                               "What either of you saves replaces the other's.", ""}));
 
