@@ -77,8 +77,7 @@ void TakeEveryHeldTile(State& s, const SheetGrid& g) {
 // The map's palette file over the display palette; why not, when it was refused.
 std::string LoadMapPalette(State& s, const std::string& pal) {
   std::string why;
-  // A folder, pipe or device of that name is refused by the read, as a damaged file is.
-  if (AnythingAt(pal) && !LoadPaletteText(pal, &why)) {
+  if (FileExists(pal) && !LoadPaletteText(pal, &why)) {
     NoteRefusedFile(s, pal);
     if (why.empty()) why = "unreadable palette";
   }

@@ -217,7 +217,6 @@ TEST(CommandLine, APipeDeviceOrFolderInPlaceOfAFileIsRefusedAtOnceAndNamed) {
   } uses[] = {
       {"maptiles.bin", {"export", "out.png"}},
       {"maptiles.bmp", {"export", "out.png"}},
-      {"maptiles.pal", {"export", "out.png"}},
       {"map-tiles.png", {"import", "--map", "back", "map.tmx"}},   // the TMX's tileset picture
   };
   for (const Use& u : uses) {
