@@ -18,7 +18,7 @@
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
 #include "files/unsaved.h"
-#include "render/bmp_series.h"
+#include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"
@@ -27,6 +27,8 @@
 #include "platform/kit.h"
 #include "screens/color_editor.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
+#include "screens/tile_selector.h"
 
 namespace {
 
@@ -399,6 +401,6 @@ void AddNewTile(State& s) {
   // tile past the new grid's slots would be dropped by the next save.
   if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
-  s.TileXms[s.TileCount] = XmsAlloc(TileBlockBytes(s.CellW, s.CellH));
-  SaveRectToXms(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99, s.TileXms[s.TileCount]);
+  s.Tiles[static_cast<size_t>(s.TileCount)] =
+      CaptureTile(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99);
 }

@@ -39,7 +39,7 @@ void ShutDown(State& s) {
   MouseHide();
   XmsFree(s.ScreenXms);
   s.ScreenXms = 0;
-  FreeTileBlocks(s);
+  ClearTilePictures(s);
   RestoreTextMode();
 }
 

@@ -11,7 +11,7 @@
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
-#include "files/tile_sheet.h"
+#include "model/sheet_layout.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 
@@ -188,19 +188,20 @@ int CountObjects(const State& s) {
 // same file back; without one, or for a true-colour one (whose pixels are no
 // palette entries), the sheet of the tiles as they stand.
 void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
+  auto drawTiles = [&s] { DrawPixels(0, 0, kSheetW, kSheetH, SheetPixels(s, s.TileCount).data()); };
+  ClipTo(kWholeScreen);
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
       PictureBits(picture) >= 24) {
-    DrawTileSheet(s, s.TileCount);
+    drawTiles();
     return;
   }
   // Reading the picture loads its colour table, which is not the map's.
   uint8_t palette[256][3];
   KitPalette(palette);
-  ClipTo(kWholeScreen);
   ClearClipArea(0);
-  if (!ImportImageBytes(picture, 0, 0)) DrawTileSheet(s, s.TileCount);
+  if (!ImportImageBytes(picture, 0, 0)) drawTiles();
   for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
 }
 

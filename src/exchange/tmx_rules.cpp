@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "model/numbers.h"
+#include "platform/kit.h"
 
 const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
                                   {"Road2", true, 256, 204},

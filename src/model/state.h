@@ -11,55 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/kit.h"
-
-// One map layer, indexed (column, row). Resize clears it to 0. At() refuses an
-// index outside the map with a fatal error instead of touching other memory.
-class MapLayer {
- public:
-  MapLayer() { Resize(2, 2); }
-  void Resize(int columns, int rows) {
-    columns_ = columns;
-    rows_ = rows;
-    cells_.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-  }
-  int Columns() const { return columns_; }
-  int Rows() const { return rows_; }
-  bool Contains(int column, int row) const {
-    return column >= 0 && row >= 0 && column < columns_ && row < rows_;
-  }
-  int16_t& At(int column, int row) {
-    if (!Contains(column, row)) OutOfMap(column, row);
-    return cells_[static_cast<size_t>(row) * columns_ + column];
-  }
-  int16_t At(int column, int row) const {
-    if (!Contains(column, row)) OutOfMap(column, row);
-    return cells_[static_cast<size_t>(row) * columns_ + column];
-  }
-  void Fill(int16_t value) { cells_.assign(cells_.size(), value); }
-
- private:
-  [[noreturn]] void OutOfMap(int column, int row) const {
-    KitFatal("map cell (" + std::to_string(column) + ", " + std::to_string(row) +
-             ") lies outside the " + std::to_string(columns_) + " x " +
-             std::to_string(rows_) + " map");
-  }
-  int columns_ = 0, rows_ = 0;
-  std::vector<int16_t> cells_;
-};
+#include "model/document.h"
 
 // The tile pictures and colours as the map's files held them when last loaded
 // or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
 struct SavedPictures {
-  struct Tile {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-  };
-  std::vector<Tile> tiles;          // tile k at k - 1
+  std::vector<TilePicture> tiles;   // tile k at k - 1
   uint8_t palette[256][3] = {};
 };
 
-constexpr int kMaxTiles = 200;
 constexpr int kMenus = 6;
 constexpr int kCaptionLength = 12;
 constexpr int kWholeView = -99;       // DrawMapView's "whole view" cell
@@ -74,34 +34,26 @@ namespace click {
 enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
 }  // namespace click
 
-struct State {
+// The map itself is the document State is made of; the rest is the session.
+struct State : Document {
   // --- shared variables ---------------------------------------------------
   int ScreenXms = 0;
   int ActivePage = 0;
   int PointerX = 0, PointerY = 0;
   int LeftButton = 0;                 // 1 or 0
   int RightButton = 0;                // 2 or 0
-  int ShowNumbers = 0, ShowDots = 0, ShowHexsides = 0;
-  int aHex = 0;
-  int MapCellsX = 0, MapCellsY = 0;
-  int CellW = 0, CellH = 0;
   int ScrollMaxX = 0, ScrollMaxY = 0;
   int VisibleRows = 0, VisibleCols = 0;
-  int MapGrain = -1;                  // -1 UP-DOWN, 0 ACROSS
   int EditMode = mode::kAddTile;      // 1..5
   int TileMax = 0;
   std::string TilesFileName;
-  int TileCount = 0;
 
   // --- shared arrays ------------------------------------------------------
-  std::array<int, kMaxTiles + 1> TileXms{};      // element 0 unused
-  MapLayer MapTerrain, MapRoads, MapRivers;
   // Word image of the map file; index 0 unused, header words 1..20, cells from 21.
   std::vector<int16_t> MapDataBuffer = std::vector<int16_t>(11, 0);
   std::array<int, kMenus + 1> MenuCount{};
   std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
   int16_t Palette[256][3] = {};
-  std::array<int16_t, 6> CoordParams{};          // 1..5 used
   SavedPictures Saved;
   // Files of the map refused on load: a save keeps a copy before replacing one.
   std::vector<std::string> RefusedFiles;

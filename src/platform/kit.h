@@ -74,6 +74,12 @@ void DrawText(int x, int y, const std::string& text, int fg, int bg);
 // two per element, low byte first. GetImage grows the array when it is short.
 void GetImage(int x1, int y1, int x2, int y2, std::vector<int16_t>& image);
 void PutImage(int x, int y, const std::vector<int16_t>& image);
+// Pixel rectangles held outside the kit, one byte a pixel, row by row.
+// ReadPixels copies the rectangle (corners included, clipped to the screen)
+// of the drawing page and gives its size; DrawPixels draws w x h of them with
+// the top-left corner at (x, y), clipped.
+void ReadPixels(int x1, int y1, int x2, int y2, int& w, int& h, std::vector<uint8_t>& pixels);
+void DrawPixels(int x, int y, int w, int h, const uint8_t* pixels);
 
 // --- extended memory -------------------------------------------------------
 int XmsPresent();                      // -1 present, 0 absent

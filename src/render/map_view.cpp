@@ -2,11 +2,12 @@
 
 #include "model/numbers.h"
 #include "model/screen.h"
-#include "screens/screen_guard.h"
+#include "render/pages.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ void ForEachCell(const CellRange& r, const HexLayout& l, Point shift, Visit visi
 void DrawTiles(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
   ForEachCell(r, l, shift, [&](int column, int row, Point p) {
     const int tile = TileForCell(s, s.MapTerrain.At(column, row));
-    if (tile != 0) RestoreRectFromXms(p.x, p.y, s.TileXms[tile]);
+    if (tile != 0) DrawTile(p.x, p.y, s.Tiles[static_cast<size_t>(tile)]);
   });
 }
 

@@ -12,6 +12,7 @@
 #include "model/hex_numbering.h"
 #include "render/map_view.h"
 #include "platform/key_codes.h"
+#include "platform/kit.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 
 #include "model/numbers.h"
 #include "screens/button_box.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/edit_field.h"
 #include "screens/screen_guard.h"
 #include "files/map_format.h"
 #include "model/hex_geometry.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
+#include "platform/kit.h"
 
 namespace {
 
@@ -56,17 +58,13 @@ std::string SizeRefusal(int w, int h) {
   return "";
 }
 
-// Cuts every tile to w x h at the scratch point; bigger tiles get new blocks.
+// Cuts every tile to w x h at the scratch point: the part of a bigger tile
+// that the old picture does not cover takes what the screen shows there.
 void RecutTiles(State& s, int w, int h) {
-  bool grow = static_cast<long>(w) * h > static_cast<long>(s.CellW) * s.CellH;
   for (int k = 1; k <= s.TileCount; ++k) {
-    RestoreRectFromXms(kTileScratchX, kTileScratchY, s.TileXms[k]);
-    if (grow) {
-      XmsFree(s.TileXms[k]);
-      s.TileXms[k] = XmsAlloc(TileBlockBytes(w, h));
-    }
-    SaveRectToXms(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1,
-                  s.TileXms[k]);
+    TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
+    DrawTile(kTileScratchX, kTileScratchY, tile);
+    tile = CaptureTile(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1);
   }
 }
 

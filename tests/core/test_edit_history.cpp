@@ -13,6 +13,7 @@
 #include "render/map_view.h"
 #include "platform/key_codes.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 using namespace keycode;
 
@@ -24,10 +25,10 @@ class HistoryTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    AllocTileBlocks(s, s.TileCount);
+    BlankTilePictures(s, s.TileCount);
     for (int tile = 1; tile <= s.TileCount; ++tile) {
       FillBox(0, 0, 49, 49, tile == 1 ? kTile1Colour : kTile2Colour);
-      SaveRectToXms(0, 0, 49, 49, s.TileXms[tile]);
+      s.Tiles[tile] = CaptureTile(0, 0, 49, 49);
     }
     ClearClipArea(0);
     s.MapTerrain.Fill(1);
@@ -182,35 +183,31 @@ TEST_F(HistoryTest, SettingsCommandsUndoWithTheirCaptions) {
 
 TEST_F(HistoryTest, TileSizeAndAddNewGiveTheTilesBack) {
   EditHistory history;
-  const XmsPicture tile2 = CopyXmsPicture(s.TileXms[2]);
-  const int32_t blockBytes = XmsBlockSize(s.TileXms[2]);
+  const TilePicture tile2 = s.Tiles[2];
   RunCommand(s, history, 62);           // Add New: tile 3 from the screen
   ASSERT_EQ(s.TileCount, 3);
-  const XmsPicture added = CopyXmsPicture(s.TileXms[3]);
-  // Tile Size 60 by 60: every tile re-cut into a bigger block.
+  const TilePicture added = s.Tiles[3];
+  // Tile Size 60 by 60: every tile re-cut bigger.
   Keys({kEsc, '6', '0', kEnter, kEsc, '6', '0', kEnter});
   RunCommand(s, history, 64);
   ASSERT_EQ(s.CellW, 60);
-  ASSERT_NE(XmsBlockSize(s.TileXms[2]), blockBytes);
+  ASSERT_EQ(s.Tiles[2].w, 60);
 
   RunKey(s, history, kCtrlZ);
   EXPECT_EQ(s.CellW, 50);
   EXPECT_EQ(s.CellH, 50);
   EXPECT_EQ(s.ScrollMaxX, 830);
-  EXPECT_EQ(XmsBlockSize(s.TileXms[2]), blockBytes);
-  EXPECT_TRUE(CopyXmsPicture(s.TileXms[2]) == tile2);
+  EXPECT_TRUE(s.Tiles[2] == tile2);
   RunKey(s, history, kCtrlZ);
   EXPECT_EQ(s.TileCount, 2);
-  EXPECT_EQ(s.TileXms[3], 0);
-  const int blocks = XmsBlocksInUse();
+  EXPECT_TRUE(s.Tiles[3].Empty());
 
   RunKey(s, history, kCtrlY);
   ASSERT_EQ(s.TileCount, 3);
-  EXPECT_EQ(XmsBlocksInUse(), blocks + 1);
-  EXPECT_TRUE(CopyXmsPicture(s.TileXms[3]) == added);
+  EXPECT_TRUE(s.Tiles[3] == added);
   RunKey(s, history, kCtrlY);
   EXPECT_EQ(s.CellW, 60);
-  EXPECT_EQ(CopyXmsPicture(s.TileXms[2]).w, 60);
+  EXPECT_EQ(s.Tiles[2].w, 60);
 }
 
 TEST_F(HistoryTest, UndoingBackToTheSavedMapLeavesNothingUnsaved) {

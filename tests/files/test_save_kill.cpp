@@ -300,12 +300,12 @@ bool SlowRename(FileStep step) {
 TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
   MakeLargestMap();
   // Tile 1's first pixel tells the sheets apart once they are loaded.
-  XmsPicture tile = CopyXmsPicture(s.TileXms[1]);
+  TilePicture tile = s.Tiles[1];
   ASSERT_FALSE(tile.pixels.empty());
   for (int v = 0; v < kVersions; ++v) {
     SetVersion(v);
     tile.pixels[0] = static_cast<uint8_t>(100 + v);
-    PutXmsPicture(s.TileXms[1], tile);
+    s.Tiles[1] = tile;
     expected[v][2] = TileSheetBytes(s, s.TileCount);
   }
   auto saveVersion = [&](int v) {
@@ -338,7 +338,7 @@ TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
     int red = 0, green = 0, blue = 0;
     GetPaletteEntry(40, red, green, blue);
     const int bin = s.MapTerrain.At(0, 0) - 1;
-    const int bmp = CopyXmsPicture(s.TileXms[1]).pixels[0] - 100;
+    const int bmp = s.Tiles[1].pixels[0] - 100;
     if (bin != red || bin != bmp) {
       ++mixed;
       ADD_FAILURE() << "load " << loads << ": map file of save " << bin << ", palette of "

@@ -9,6 +9,7 @@
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "model/saved_pictures.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -55,9 +56,9 @@ TEST_F(UnsavedTest, EveryPartOfTheFilesCounts) {
       {"tile count", [](State& m) { m.TileCount = 10; }},
       {"tile picture",
        [](State& m) {
-         RestoreRectFromXms(0, 0, m.TileXms[9]);
+         DrawTile(0, 0, m.Tiles[9]);
          SetPixel(17, 23, GetPixel(17, 23) + 1);   // one pixel of tile 9
-         SaveRectToXms(0, 0, 49, 49, m.TileXms[9]);
+         m.Tiles[9] = CaptureTile(0, 0, 49, 49);
        }},
       {"tile colour", [](State&) { SetPaletteEntry(9, 1, 2, 3); }},
       {"overlay colour", [](State&) { SetPaletteEntry(201, 63, 0, 0); }},
