@@ -8,7 +8,7 @@
 
 #include "model/hex_geometry.h"
 #include "model/map_piece.h"
-#include "model/state.h"
+#include "model/map_layer.h"
 
 // The layers an edit works on, and the grain their hex neighbours follow.
 struct EditableMap {
