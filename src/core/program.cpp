@@ -15,7 +15,7 @@
 #include "files/tile_sheet.h"
 #include "render/map_view.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "files/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 

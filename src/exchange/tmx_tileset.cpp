@@ -9,7 +9,7 @@
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace tmx {

@@ -152,6 +152,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   if (!converted) palError = LoadMapPalette(s, pal);
 
   RestoreWholeScreen(s.ScreenXms);
+  // The sheet and the palette file set the colours on the screen.
+  KitPalette(s.Colours);
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
@@ -167,9 +169,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
 }
 
 std::vector<uint8_t> TileSheetBytes(const State& s, int count) {
-  uint8_t palette[256][3];
-  KitPalette(palette);
-  return EncodeBmp(SheetPixels(s, count).data(), palette);
+  return EncodeBmp(SheetPixels(s, count).data(), s.Colours);
 }
 
 bool SaveTileSheet(const State& s, int count, std::string* error) {

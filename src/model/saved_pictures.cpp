@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/kit.h"
-
 namespace {
 
 const TilePicture& TileNow(const State& s, int k) { return s.Tiles[static_cast<size_t>(k)]; }
@@ -18,14 +16,12 @@ void RememberSavedPictures(State& s) {
   RememberSavedPalette(s);
 }
 
-void RememberSavedPalette(State& s) { KitPalette(s.Saved.palette); }
+void RememberSavedPalette(State& s) { std::memcpy(s.Saved.palette, s.Colours, sizeof s.Colours); }
 
 bool PicturesUnsaved(const State& s) {
   int count = StoredTiles(s);
   if (count < 0 || static_cast<size_t>(count) != s.Saved.tiles.size()) return true;
   for (int k = 1; k <= count; ++k)
     if (!(TileNow(s, k) == s.Saved.tiles[static_cast<size_t>(k - 1)])) return true;
-  uint8_t now[256][3];
-  KitPalette(now);
-  return std::memcmp(now, s.Saved.palette, sizeof now) != 0;
+  return std::memcmp(s.Colours, s.Saved.palette, sizeof s.Colours) != 0;
 }

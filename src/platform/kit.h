@@ -113,8 +113,9 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
-// The text SavePaletteText writes, for the current palette.
+// The text SavePaletteText writes, for the current palette or a given one.
 std::vector<uint8_t> EncodePaletteText();
+std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]);
 // A palette file is 256 short lines; larger files are refused unread.
 constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
 // A 6-bit register value as the 8-bit component the picture files store

@@ -20,6 +20,7 @@
 #include "platform/file_lock.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
+#include "render/shown_colours.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ class SaveKillTest : public FilesTest {
   // A change that reaches the map file, the palette file and the sheet.
   void SetVersion(int v) {
     s.MapTerrain.At(0, 0) = static_cast<int16_t>(1 + v);
-    SetPaletteEntry(40, v, 2 * v, 3 * v);
+    SetMapColour(s, 40, v, 2 * v, 3 * v);
   }
 
   void SaveVersion(int v) {
