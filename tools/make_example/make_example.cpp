@@ -15,7 +15,7 @@
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "terrain_art.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
 
