@@ -315,7 +315,7 @@ void RunCommand(State& s, EditHistory& history, int code) {
   // A loaded map starts a history of its own.
   if (DispatchCommand(s, code)) {
     history.Clear();
-    DropSelection(s);
+    ForgetSelection(s);
   } else {
     history.Commit(s);
   }
@@ -336,7 +336,7 @@ void RunKey(State& s, EditHistory& history, int key) {
     // Ctrl+B, C, X, V and F2: each edit a step of its own
   } else if (ActOnKey(s, key)) {
     history.Clear();   // F6 replaced the map
-    DropSelection(s);
+    ForgetSelection(s);
   }
   RefreshWindowTitle(s);
 }

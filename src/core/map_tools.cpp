@@ -133,12 +133,18 @@ void PaintBrushAt(State& s, int column, int row) {
   else DrawMapViewCells(s, painted, s.ScrollX, s.ScrollY);
 }
 
+void ForgetSelection(State& s) {
+  if (!s.Selection.active) return;
+  DropSelection(s);
+  ShowToolMessage(s, "");
+}
+
 void BeginMapPress(State& s, ToolPress& press) {
   press.tool = s.EditMode == mode::kAddTile ? ChooseTool(s) : PressTool::kDone;
   press.anchor = CursorCell(s);
   if (s.Selection.active && press.tool != PressTool::kSelect &&
       !s.Selection.cells.Contains(s.CursorCellX, s.CursorCellY))
-    DropSelection(s);
+    ForgetSelection(s);
 }
 
 void ActOnToolPress(State& s, ToolPress& press) {

@@ -14,6 +14,10 @@
 // Every paint of Add Tile mode, held or dragged, goes through here.
 void PaintBrushAt(State& s, int column, int row);
 
+// Drops the selection (a load, a click outside it) and what the tool line
+// said about it.
+void ForgetSelection(State& s);
+
 // What a press on the map does, chosen when it begins.
 enum class PressTool { kNone, kPaint, kSelector, kFill, kReplace, kPick, kSelect, kDone };
 struct ToolPress {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "model/screen.h"
 #include "model/tile_store.h"
@@ -36,6 +37,51 @@ Point OverviewMapPoint(const OverviewFit& fit, int screenX, int screenY) {
           static_cast<int>(std::floor((static_cast<float>(screenY - fit.y) + 0.5f) / fit.scale))};
 }
 
+namespace {
+
+// A cell index along one axis and the pixel inside the tile there.
+struct AxisPlace {
+  int cell = 0, inside = 0;
+};
+
+// Where the map-picture points of the picture's columns (rows) fall along the
+// straight axis, and, for each parity of the straight coordinate, along the
+// staggered one. The rules are asked once a column and row, not a pixel.
+struct OverviewAxes {
+  std::vector<AxisPlace> straight;
+  std::vector<AxisPlace> staggered[2];
+};
+
+OverviewAxes AxesOf(const HexLayout& l, const OverviewFit& fit) {
+  constexpr int wx = kMapWindow.x1, wy = kMapWindow.y1;
+  OverviewAxes a;
+  const int straightN = l.upDown ? fit.w : fit.h, staggeredN = l.upDown ? fit.h : fit.w;
+  for (int k = 0; k < straightN; ++k) {
+    const Point m = OverviewMapPoint(fit, fit.x + k, fit.y + k);
+    if (l.upDown) {
+      const int c = PixelToCell(l, m.x + wx, wy).column;
+      a.straight.push_back({c, m.x + wx - CellToScreen(l, c, 0).x});
+    } else {
+      const int r = PixelToCell(l, wx, m.y + wy).row;
+      a.straight.push_back({r, m.y + wy - CellToScreen(l, 0, r).y});
+    }
+  }
+  for (int parity = 0; parity < 2; ++parity)
+    for (int k = 0; k < staggeredN; ++k) {
+      const Point m = OverviewMapPoint(fit, fit.x + k, fit.y + k);
+      if (l.upDown) {
+        const int r = PixelToCell(l, parity * l.cellW + wx, m.y + wy).row;
+        a.staggered[parity].push_back({r, m.y + wy - CellToScreen(l, parity, r).y});
+      } else {
+        const int c = PixelToCell(l, m.x + wx, parity * l.cellH + wy).column;
+        a.staggered[parity].push_back({c, m.x + wx - CellToScreen(l, c, parity).x});
+      }
+    }
+  return a;
+}
+
+}  // namespace
+
 TilePicture OverviewPicture(const Document& d, const OverviewFit& fit) {
   TilePicture picture;
   picture.w = fit.w;
@@ -45,22 +91,25 @@ TilePicture OverviewPicture(const Document& d, const OverviewFit& fit) {
   l.cellW = d.CellW;
   l.cellH = d.CellH;
   l.upDown = d.MapGrain != 0;
-  // A map-picture point is the screen point of a view at scroll 0, less the
-  // window's corner.
-  const int windowX = kMapWindow.x1, windowY = kMapWindow.y1;
+  const OverviewAxes axes = AxesOf(l, fit);
   for (int py = 0; py < fit.h; ++py) {
     for (int px = 0; px < fit.w; ++px) {
-      const Point m = OverviewMapPoint(fit, fit.x + px, fit.y + py);
-      const Cell c = PixelToCell(l, m.x + windowX, m.y + windowY);
-      if (!d.MapTerrain.Contains(c.column, c.row)) continue;
-      const int tile = TileForCell(d, d.MapTerrain.At(c.column, c.row));
+      AxisPlace column, row;
+      if (l.upDown) {
+        column = axes.straight[static_cast<size_t>(px)];
+        row = axes.staggered[column.cell & 1][static_cast<size_t>(py)];
+      } else {
+        row = axes.straight[static_cast<size_t>(py)];
+        column = axes.staggered[row.cell & 1][static_cast<size_t>(px)];
+      }
+      if (!d.MapTerrain.Contains(column.cell, row.cell)) continue;
+      const int tile = TileForCell(d, d.MapTerrain.At(column.cell, row.cell));
       if (tile == 0) continue;
       const TilePicture& t = d.Tiles[static_cast<size_t>(tile)];
-      const Point corner = CellToScreen(l, c.column, c.row);
-      const int tx = m.x + windowX - corner.x, ty = m.y + windowY - corner.y;
-      if (tx < 0 || ty < 0 || tx >= t.w || ty >= t.h) continue;
+      if (column.inside < 0 || row.inside < 0 || column.inside >= t.w || row.inside >= t.h) continue;
       picture.pixels[static_cast<size_t>(py) * static_cast<size_t>(fit.w) + static_cast<size_t>(px)] =
-          t.pixels[static_cast<size_t>(ty) * static_cast<size_t>(t.w) + static_cast<size_t>(tx)];
+          t.pixels[static_cast<size_t>(row.inside) * static_cast<size_t>(t.w) +
+                   static_cast<size_t>(column.inside)];
     }
   }
   return picture;
