@@ -2,7 +2,7 @@
 
 #include "model/map_edits.h"
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "render/map_view.h"
@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int kCtrlBit = 4, kShiftBits = 3;
-constexpr int kToolLineY = 16, kMessageX = 116, kMessageLength = 44;
-constexpr int kBrushCaptionX = 628;   // just left of the mode caption
+constexpr int kToolLineY = kScreenLayout.toolLineY, kMessageLength = 44;
+constexpr int kMessageX = kScreenLayout.statusSecondKindX;
+constexpr int kBrushCaptionX = kScreenLayout.brushCaptionX;
 
 EditableMap MapOf(State& s) { return {s.MapTerrain, s.MapRoads, s.MapRivers, UpDown(s)}; }
 
@@ -102,7 +103,7 @@ void Cut(State& s, EditHistory& history) {
 }
 
 bool PointerOnMap(const State& s) {
-  return InRect(s.PointerX, s.PointerY, kMapWindow) && CursorOnMap(s);
+  return InRect(s.PointerX, s.PointerY, kScreenLayout.map) && CursorOnMap(s);
 }
 
 void Paste(State& s, EditHistory& history) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/screen.h"
+#include "render/pages.h"
 #include "exchange/png_file.h"
 #include "render/bmp_series.h"
 #include "platform/kit.h"
@@ -78,6 +78,6 @@ bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string
     }
   }
   SetActivePage(drawPage);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   return ok && png.Finish(error);
 }

@@ -6,7 +6,7 @@
 
 #include "model/header_settings.h"
 #include "model/names.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
@@ -182,7 +182,7 @@ int CountObjects(const State& s) {
 // palette entries), the sheet of the tiles as they stand.
 void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
   auto drawTiles = [&s] { DrawPixels(0, 0, kSheetW, kSheetH, SheetPixels(s, s.TileCount).data()); };
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||

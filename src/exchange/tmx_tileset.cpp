@@ -4,7 +4,7 @@
 #include <map>
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_format.h"
 #include "model/sheet_layout.h"

@@ -4,7 +4,7 @@
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
@@ -105,7 +105,7 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   // The sheet is drawn on the screen to be cut; the user's screen comes back.
   SaveWholeScreen(s.ScreenXms);
 
@@ -113,7 +113,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   std::string pal = MapFileName(name, ".pal");
   std::string readError, writeError, palError;
   bool converted = false;
-  if (FileExists(bmp)) {
+  // A folder, pipe or device of that name is refused by the read, not replaced.
+  if (AnythingAt(bmp)) {
     std::vector<uint8_t> picture;
     bool drawn = ReadFileCapped(bmp, kMaxPictureBytes, picture, &readError) == ReadFault::kNone;
     if (drawn && PictureBits(picture) >= 24) {

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "model/screen.h"
+#include "model/screen_layout.h"
+#include "render/pages.h"
 #include "model/tile_store.h"
 #include "platform/kit.h"
 #include "render/tile_pictures.h"
@@ -26,8 +27,8 @@ OverviewFit FitOverview(const Document& d) {
                        static_cast<float>(kWindowH) / static_cast<float>(mapH));
   fit.w = std::clamp(static_cast<int>(static_cast<float>(mapW) * fit.scale), 1, kWindowW);
   fit.h = std::clamp(static_cast<int>(static_cast<float>(mapH) * fit.scale), 1, kWindowH);
-  fit.x = kMapWindow.x1 + (kWindowW - fit.w) / 2;
-  fit.y = kMapWindow.y1 + (kWindowH - fit.h) / 2;
+  fit.x = kScreenLayout.map.x1 + (kWindowW - fit.w) / 2;
+  fit.y = kScreenLayout.map.y1 + (kWindowH - fit.h) / 2;
   return fit;
 }
 
@@ -44,7 +45,7 @@ struct AxisPlace {
   int cell = 0, inside = 0;
 };
 
-// Where the map-picture points of the picture's columns (rows) fall along the
+// Where the map pixels of the picture's columns (rows) fall along the
 // straight axis, and, for each parity of the straight coordinate, along the
 // staggered one. The rules are asked once a column and row, not a pixel.
 struct OverviewAxes {
@@ -53,28 +54,27 @@ struct OverviewAxes {
 };
 
 OverviewAxes AxesOf(const HexLayout& l, const OverviewFit& fit) {
-  constexpr int wx = kMapWindow.x1, wy = kMapWindow.y1;
   OverviewAxes a;
   const int straightN = l.upDown ? fit.w : fit.h, staggeredN = l.upDown ? fit.h : fit.w;
   for (int k = 0; k < straightN; ++k) {
     const Point m = OverviewMapPoint(fit, fit.x + k, fit.y + k);
     if (l.upDown) {
-      const int c = PixelToCell(l, m.x + wx, wy).column;
-      a.straight.push_back({c, m.x + wx - CellToScreen(l, c, 0).x});
+      const int c = PixelToCell(l, m.x, 0).column;
+      a.straight.push_back({c, m.x - CellToScreen(l, c, 0).x});
     } else {
-      const int r = PixelToCell(l, wx, m.y + wy).row;
-      a.straight.push_back({r, m.y + wy - CellToScreen(l, 0, r).y});
+      const int r = PixelToCell(l, 0, m.y).row;
+      a.straight.push_back({r, m.y - CellToScreen(l, 0, r).y});
     }
   }
   for (int parity = 0; parity < 2; ++parity)
     for (int k = 0; k < staggeredN; ++k) {
       const Point m = OverviewMapPoint(fit, fit.x + k, fit.y + k);
       if (l.upDown) {
-        const int r = PixelToCell(l, parity * l.cellW + wx, m.y + wy).row;
-        a.staggered[parity].push_back({r, m.y + wy - CellToScreen(l, parity, r).y});
+        const int r = PixelToCell(l, parity * l.cellW, m.y).row;
+        a.staggered[parity].push_back({r, m.y - CellToScreen(l, parity, r).y});
       } else {
-        const int c = PixelToCell(l, m.x + wx, parity * l.cellH + wy).column;
-        a.staggered[parity].push_back({c, m.x + wx - CellToScreen(l, c, parity).x});
+        const int c = PixelToCell(l, m.x, parity * l.cellH).column;
+        a.staggered[parity].push_back({c, m.x - CellToScreen(l, c, parity).x});
       }
     }
   return a;
@@ -116,7 +116,7 @@ TilePicture OverviewPicture(const Document& d, const OverviewFit& fit) {
 }
 
 void DrawOverview(const State& s, const OverviewFit& fit) {
-  ClipTo(kMapWindow);
+  ClipTo(kScreenLayout.map);
   ClearClipArea(kBackground);
   DrawTile(fit.x, fit.y, OverviewPicture(s, fit));
   const auto at = [&](int mapX, int mapY) {
@@ -126,5 +126,5 @@ void DrawOverview(const State& s, const OverviewFit& fit) {
   const Point a = at(s.ScrollX, s.ScrollY), b = at(s.ScrollX + kWindowW, s.ScrollY + kWindowH);
   DrawBox(a.x, a.y, b.x - 1, b.y - 1, kViewLight);
   DrawBox(a.x + 1, a.y + 1, b.x - 2, b.y - 2, kViewDark);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
 }

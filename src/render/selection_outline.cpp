@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "model/screen.h"
+#include "model/screen_layout.h"
+#include "render/pages.h"
 #include "platform/kit.h"
 #include "render/map_view.h"
 #include "render/tile_pictures.h"
@@ -26,10 +27,10 @@ int DashPattern(int phase) {
 
 // The part of the map window the segment's pixels lie in; false when none.
 bool CoveredBox(const Segment& e, ScreenArea& box) {
-  box.x1 = std::max(std::min(e.a.x, e.b.x), kMapWindow.x1);
-  box.y1 = std::max(std::min(e.a.y, e.b.y), kMapWindow.y1);
-  box.x2 = std::min(std::max(e.a.x, e.b.x), kMapWindow.x2 - 1);
-  box.y2 = std::min(std::max(e.a.y, e.b.y), kMapWindow.y2 - 1);
+  box.x1 = std::max(std::min(e.a.x, e.b.x), kScreenLayout.map.x1);
+  box.y1 = std::max(std::min(e.a.y, e.b.y), kScreenLayout.map.y1);
+  box.x2 = std::min(std::max(e.a.x, e.b.x), kScreenLayout.map.x2 - 1);
+  box.y2 = std::min(std::max(e.a.y, e.b.y), kScreenLayout.map.y2 - 1);
   return box.x1 <= box.x2 && box.y1 <= box.y2;
 }
 
@@ -40,7 +41,7 @@ std::vector<Segment> SelectionOutline(const State& s, int scrollX, int scrollY) 
   if (!s.Selection.active) return segments;
   const CellRect& sel = s.Selection.cells;
   const CellRange view = WholeViewRange(s, scrollX, scrollY);
-  const HexLayout l = LayoutOf(s, scrollX, scrollY);
+  const HexLayout l = MapWindowLayout(s, scrollX, scrollY);
   const int row0 = std::max(sel.row0, view.row0), row1 = std::min(sel.row1, view.row1);
   const int col0 = std::max(sel.column0, view.col0), col1 = std::min(sel.column1, view.col1);
   for (int r = row0; r <= row1; ++r)
@@ -60,7 +61,7 @@ std::vector<Segment> SelectionOutline(const State& s, int scrollX, int scrollY) 
 void DrawSelectionOutline(State& s, int scrollX, int scrollY) {
   if (!s.Selection.active || !s.Selection.covered.empty()) return;
   const std::vector<Segment> segments = SelectionOutline(s, scrollX, scrollY);
-  ClipTo(kMapWindow);
+  ClipTo(kScreenLayout.map);
   // Everything is kept before anything is drawn, so each kept box holds the
   // map alone, however the boxes overlap.
   for (const Segment& e : segments) {
@@ -73,14 +74,14 @@ void DrawSelectionOutline(State& s, int scrollX, int scrollY) {
     DrawLine(e.a.x, e.a.y, e.b.x, e.b.y, kDashLight, -1);
     DrawLine(e.a.x, e.a.y, e.b.x, e.b.y, kDashDark, pattern);
   }
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
 }
 
 void EraseSelectionOutline(State& s) {
   if (s.Selection.covered.empty()) return;
-  ClipTo(kMapWindow);
+  ClipTo(kScreenLayout.map);
   for (const MapSelection::Covered& c : s.Selection.covered) DrawTile(c.x, c.y, c.pixels);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   s.Selection.covered.clear();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "model/screen_layout.h"
 #include "platform/dos_helpers.h"
 #include "render/tile_pictures.h"
 #include "screens/screen_guard.h"
@@ -124,14 +125,15 @@ int TileUnder(const State& s, const Layout& l, int page, int mx, int my) {
 }
 
 void EditPickedTile(State& s, int tile) {
-  int x = 790 - s.CellW;
+  const int right = kScreenLayout.tileBoxX, y = kScreenLayout.currentTileY;
+  const int x = right - s.CellW;
   int last = Nearest(static_cast<float>(s.CellW * s.CellH) / 2.0f + 4.0f);
   std::vector<int16_t> image(static_cast<size_t>(last) + 1, 0);
-  GetImage(x, 20, 789, 19 + s.CellH, image);
+  GetImage(x, y, right - 1, y + s.CellH - 1, image);
   EditTile(s, image);
   MouseHide();
-  PutImage(x, 20, image);
-  s.Tiles[static_cast<size_t>(tile)] = CaptureTile(x, 20, 789, 19 + s.CellH);
+  PutImage(x, y, image);
+  s.Tiles[static_cast<size_t>(tile)] = CaptureTile(x, y, right - 1, y + s.CellH - 1);
   MouseShow();
 }
 
@@ -164,7 +166,8 @@ void SelectTile(State& s, int& tile) {
     screen.Restore();
     if (TileForCell(s, tile) != 0) {
       MouseHide();
-      DrawTile(790 - s.CellW, 20, s.Tiles[static_cast<size_t>(tile)]);
+      DrawTile(kScreenLayout.tileBoxX - s.CellW, kScreenLayout.currentTileY,
+               s.Tiles[static_cast<size_t>(tile)]);
       MouseShow();
     }
     MousePoll();

@@ -15,6 +15,7 @@
 #include "platform/key_codes.h"
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
+#include "model/screen_layout.h"
 
 using namespace keycode;
 
@@ -124,10 +125,10 @@ TEST_F(HistoryTest, ANewEditAfterUndoDropsTheRedoSteps) {
   Keys({kCtrlY});                     // nothing left to redo
   RunUntilQuit();
   for (Point p : {Point{200, 200}, Point{600, 400}}) {
-    const Cell c = PixelToCell(LayoutOf(s, 0, 0), p.x, p.y);
+    const Cell c = PixelToCell(MapWindowLayout(s, 0, 0), p.x, p.y);
     EXPECT_EQ(s.MapTerrain.At(c.column, c.row), 2) << p.x;
   }
-  const Cell b = PixelToCell(LayoutOf(s, 0, 0), 400, 300);
+  const Cell b = PixelToCell(MapWindowLayout(s, 0, 0), 400, 300);
   EXPECT_EQ(s.MapTerrain.At(b.column, b.row), 1);
 }
 

@@ -69,7 +69,7 @@ class ToolsTest : public CoreTest {
   }
 
   void Side(MapLayer& layer, Cell c, int side, int kind) {
-    const HexLayout l = LayoutOf(s, 0, 0);
+    const HexLayout l = LayoutOf(s);
     const Cell n = NeighbourCell(l, c.column, c.row, side);
     layer.At(c.column, c.row) = static_cast<int16_t>(layer.At(c.column, c.row) | kind << (side - 1));
     const int opposite = (side + 2) % 6 + 1;
