@@ -5,7 +5,9 @@
 #include "model/screen_layout.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
+#include "model/tile_store.h"
 #include "render/map_view.h"
+#include "render/tile_pictures.h"
 #include "render/selection_outline.h"
 #include "screens/overview_screen.h"
 
@@ -63,6 +65,10 @@ void Replace(State& s) {
 
 void Pick(State& s) {
   s.CurrentTile = s.MapTerrain.At(s.CursorCellX, s.CursorCellY);
+  // Shown where the selector shows the tile it picked.
+  if (TileForCell(s, s.CurrentTile) != 0)
+    DrawTile(kScreenLayout.tileBoxX - s.CellW, kScreenLayout.currentTileY,
+             s.Tiles[static_cast<size_t>(s.CurrentTile)]);
   ShowToolMessage(s, "Picked tile " + std::to_string(s.CurrentTile));
 }
 
