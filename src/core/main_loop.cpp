@@ -12,7 +12,7 @@
 #include "core/status_panel.h"
 #include "screens/button_box.h"
 #include "screens/notice_box.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
