@@ -22,6 +22,11 @@
 
 namespace {
 
+// A setting as loading takes it from the file's words.
+int Loaded(const std::vector<int16_t>& w, const HeaderSetting& f) {
+  return WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+}
+
 // The blank map in place of a file that is there but was refused.
 void RefuseMapFile(State& s, FileProblem problem, FileProblems& problems) {
   NoteRefusedFile(s, problem.file);
@@ -87,10 +92,11 @@ std::optional<FileProblemKind> DecodeMap(const std::vector<uint8_t>& bytes, std:
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
   for (const HeaderSetting& f : kHeaderSettings) {
-    const int v = WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+    const int v = Loaded(w, f);
     if (v < f.loadMin || v > f.max) return kDamaged;
   }
-  int64_t cells = static_cast<int64_t>(HeaderWordAsLoaded(1, w[1])) * HeaderWordAsLoaded(2, w[2]);
+  int64_t cells = static_cast<int64_t>(Loaded(w, HeaderSettingNamed("MapCellsX"))) *
+                  Loaded(w, HeaderSettingNamed("MapCellsY"));
   if (cells > kMaxMapCells) return kTooLarge;
   if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
@@ -118,9 +124,8 @@ void SetBlankMap(State& s) {
 
 void SetMapFromWords(State& s, std::vector<int16_t> w) {
   // The buffer keeps the words as stored; the state takes them as loaded.
-  ResizeMapLayers(s, HeaderWordAsLoaded(1, w[1]), HeaderWordAsLoaded(2, w[2]));
-  for (const HeaderSetting& f : kHeaderSettings)
-    SetHeaderValue(s, f, static_cast<int16_t>(WordAsLoaded(f, w[static_cast<size_t>(f.word)])));
+  ResizeMapLayers(s, Loaded(w, HeaderSettingNamed("MapCellsX")), Loaded(w, HeaderSettingNamed("MapCellsY")));
+  for (const HeaderSetting& f : kHeaderSettings) SetHeaderValue(s, f, Loaded(w, f));
   ComputeViewLimits(s, true);
 
   size_t k = kMapHeaderWords + 1;
