@@ -12,8 +12,9 @@ window is read back with XGetImage until the picture shows the change.
   arrow      CPU with an arrow key held (the key repeats)
   drag       CPU while drag-painting
 
-Latencies: min, median and p90 of --samples presses; CPU from /proc/PID/stat
-over --seconds of wall time. With Tiled installed its window is measured on
+Latencies: min, median and p90 of --samples presses; CPU from the
+scheduler's count of each thread (/proc/PID/task/*/schedstat) over --seconds
+of wall time. With Tiled installed its window is measured on
 the same map (our TMX export) in the same run and the ratios are printed.
 
 usage: bench/latency.py BUILD_DIR [--samples N] [--seconds S] [--no-tiled]"""
@@ -124,10 +125,17 @@ def png_tile_row(path, tile, cell_w, cell_h):
 
 # --- one program's window -----------------------------------------------------
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_seconds(pid):
+    """Processor time of all the process's threads, to the nanosecond
+    (/proc/PID/stat counts in ticks of 10 ms)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except OSError:
+            pass  # a thread that just ended
+    return total / 1e9
 
 
 class Window:
@@ -190,14 +198,13 @@ class Window:
         if worker:
             worker.start()
             time.sleep(0.3)
-        hz = os.sysconf("SC_CLK_TCK")
-        t0, c0 = time.monotonic(), cpu_ticks(self.proc.pid)
+        t0, c0 = time.monotonic(), cpu_seconds(self.proc.pid)
         time.sleep(seconds)
-        t1, c1 = time.monotonic(), cpu_ticks(self.proc.pid)
+        t1, c1 = time.monotonic(), cpu_seconds(self.proc.pid)
         stop.set()
         if worker:
             worker.join()
-        return 100.0 * (c1 - c0) / hz / (t1 - t0)
+        return 100.0 * (c1 - c0) / (t1 - t0)
 
     def close(self):
         self.proc.kill()

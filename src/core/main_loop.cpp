@@ -21,6 +21,7 @@
 #include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
+#include "model/hex_line.h"
 #include "render/map_view.h"
 #include "render/roads_rivers.h"
 #include "platform/key_codes.h"
@@ -43,9 +44,48 @@ struct BarRepeat {
   double next = 0;         // program time of the next repeat
 };
 
-bool CursorOnMap(const State& s) {
-  return s.MapTerrain.Contains(s.CursorCellX, s.CursorCellY) &&
-         PointInRect(s.CursorCellX, s.CursorCellY, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+// A held left button in Add Tile: where the pointer was in the last pass and
+// the cell painted last, so the next pass paints the cells in between and
+// leaves a cell it already painted alone.
+struct Stroke {
+  bool held = false;
+  Point pointer;
+  int scrollX = 0, scrollY = 0;
+  Cell painted{-1, -1};
+};
+
+bool OnMap(const State& s, Cell c) {
+  return s.MapTerrain.Contains(c.column, c.row) &&
+         PointInRect(c.column, c.row, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+}
+
+bool CursorOnMap(const State& s) { return OnMap(s, Cell{s.CursorCellX, s.CursorCellY}); }
+
+void PaintCell(State& s, Cell c) {
+  s.MapTerrain.At(c.column, c.row) = Wrap16(s.CurrentTile);
+  DrawMapView(s, c.column, c.row, s.ScrollX, s.ScrollY);
+}
+
+// Every cell of the map on the straight line from where the pointer was in
+// the last pass (if the button was held then, at this scroll) to where it is:
+// however fast it moved, no cell it crossed is left out.
+void PaintAlongPointer(State& s, Stroke& stroke) {
+  const Point now{s.PointerX, s.PointerY};
+  const bool continues = stroke.held && stroke.scrollX == s.ScrollX && stroke.scrollY == s.ScrollY;
+  const Point from = continues ? stroke.pointer : now;
+  if (!continues) stroke.painted = Cell{-1, -1};
+  const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
+  for (const Cell& c : CellsAlongLine(layout, from, now, kMapWindow)) {
+    if (!OnMap(s, c)) continue;
+    // Held on the cell it painted: nothing to draw again.
+    if (c == stroke.painted && s.MapTerrain.At(c.column, c.row) == Wrap16(s.CurrentTile)) continue;
+    PaintCell(s, c);
+    stroke.painted = c;
+  }
+  stroke.held = true;
+  stroke.pointer = now;
+  stroke.scrollX = s.ScrollX;
+  stroke.scrollY = s.ScrollY;
 }
 
 void WholeRedraw(State& s) { DrawMapView(s, kWholeView, kWholeView, s.ScrollX, s.ScrollY); }
@@ -63,13 +103,12 @@ void SelectTileAsStep(State& s, EditHistory& history) {
   history.Commit(s);
 }
 
-void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag) {
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, Stroke& stroke) {
   switch (s.EditMode) {
     case mode::kAddTile:
-      if (CursorOnMap(s) && s.LeftButton) {
-        s.MapTerrain.At(s.CursorCellX, s.CursorCellY) = Wrap16(s.CurrentTile);
-        DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
-      } else if (s.RightButton) {
+      if (s.LeftButton) PaintAlongPointer(s, stroke);
+      if (!(CursorOnMap(s) && s.LeftButton) && s.RightButton) {
+        stroke.held = false;
         SelectTileAsStep(s, history);
       }
       break;
@@ -332,14 +371,22 @@ void MainLoop(State& s) {
   BarRepeat repeat;
   EditHistory history;
   RiverDrag drag;
+  Stroke stroke;
   do {
+    // Asleep until input, or the next repeat of a held scroll bar.
+    AwaitInput(repeat.area != click::kNone ? repeat.next : -1);
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s, history);
     // A stroke is one step from press to release. The tile box opens its own
     // step, with the tile pictures.
     if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
-    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag);
+    const bool painting = s.ClickArea == click::kMap && s.EditMode == mode::kAddTile && s.LeftButton;
+    if (!painting) stroke.held = false;
+    // Anything but a press on the map may have drawn over the status panel
+    // (a menu, a box, a selector): it is drawn afresh in the next pass.
+    if (s.RightButton || (s.LeftButton && s.ClickArea != click::kMap)) s.StatusShown.clear();
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, stroke);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
     if (s.LeftButton == 0 && s.RightButton == 0) {
@@ -350,7 +397,12 @@ void MainLoop(State& s) {
       }
     }
 
-    RunKey(s, history, ReadKey());
+    const int key = ReadKey();
+    if (key != -1) {
+      stroke.held = false;
+      s.StatusShown.clear();
+    }
+    RunKey(s, history, key);
     ScrollByWheel(s);
 
     ClampScroll(s);
@@ -359,7 +411,10 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
-    if (s.QuitFlag) ConfirmQuit(s);
+    if (s.QuitFlag) {
+      s.StatusShown.clear();
+      ConfirmQuit(s);
+    }
   } while (!s.QuitFlag);
 }
 

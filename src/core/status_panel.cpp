@@ -27,9 +27,15 @@ void UpdateStatusPanel(State& s) {
 
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
-  DrawText(0, 32, "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
+  const std::string hex = "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams);
   // Padded so a shorter number does not leave old digits standing.
-  DrawText(0, 48, FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
+  const std::string terrain = FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14);
+  const std::string shown = hex + "|" + terrain + "|" + BitString6(roads) + BitString6(roads >> 8) +
+                            "|" + BitString6(rivers) + BitString6(rivers >> 8);
+  if (shown == s.StatusShown) return;
+  s.StatusShown = shown;
+  DrawText(0, 32, hex, 3, 0);
+  DrawText(0, 48, terrain, 3, 0);
   DrawText(0, 64, "ROAD   :" + BitString6(roads), 3, 0);
   DrawText(116, 64, BitString6(roads >> 8), 12, 0);
   DrawText(0, 80, "River  :" + BitString6(rivers), 3, 0);

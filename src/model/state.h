@@ -72,4 +72,7 @@ struct State : Document {
   int QuitFlag = 0;
   int ModeCount = 5;
   int ModeCaptionX = 700;
+  // The status panel's text as last drawn: the same text is not drawn again.
+  // Empty: draw it whatever it says.
+  std::string StatusShown;
 };

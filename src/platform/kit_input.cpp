@@ -8,6 +8,10 @@
 
 namespace {
 
+// A loop that calls AwaitInput pumps a few times a pass; past this many pumps
+// without it, the pumps themselves may wait, as a safety net.
+constexpr int kPumpsWithoutAwait = 64;
+
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 void PresentIfChanged(Kit& k) {
@@ -29,7 +33,8 @@ void PlacePointer(Kit& k, int x, int y) {
 // The position follows every input call, as a mouse driver keeps it current:
 // a loop that watches only the buttons reads a press where it happened.
 void Pump(Kit& k, bool mayWait) {
-  k.backend->Pump(k.input, mayWait);
+  if (k.pumpsSinceAwait < kPumpsWithoutAwait) ++k.pumpsSinceAwait;
+  k.backend->Pump(k.input, mayWait && k.pumpsSinceAwait >= kPumpsWithoutAwait);
   PlacePointer(k, k.input.rawX, k.input.rawY);
   PresentIfChanged(k);
   k.pointerShownAtPoll = k.pointerShown;
@@ -122,6 +127,15 @@ double ClockSeconds() {
   Kit& k = TheKit();
   Pump(k, true);
   return k.backend->Now();
+}
+
+void AwaitInput(double until) {
+  Kit& k = TheKit();
+  k.pumpsSinceAwait = 0;
+  if (!k.videoOpen) return;
+  // What the pass drew is shown before the loop sleeps.
+  PresentIfChanged(k);
+  k.backend->Await(until);
 }
 
 void Beep() { TheKit().backend->Beep(); }

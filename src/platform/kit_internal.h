@@ -66,6 +66,7 @@ struct Kit {
   bool presentedPointer = false;  // the pointer as last presented
   int presentedX = 0, presentedY = 0;
   std::string title;
+  int pumpsSinceAwait = 0;        // input calls since the loop last called AwaitInput
 
 };
 
