@@ -61,10 +61,8 @@ bool OnMap(const State& s, Cell c) {
 
 bool CursorOnMap(const State& s) { return OnMap(s, Cell{s.CursorCellX, s.CursorCellY}); }
 
-void PaintCell(State& s, Cell c) {
-  s.MapTerrain.At(c.column, c.row) = Wrap16(s.CurrentTile);
-  DrawMapView(s, c.column, c.row, s.ScrollX, s.ScrollY);
-}
+// Paints one cell; the caller draws it.
+void PaintCell(State& s, Cell c) { s.MapTerrain.At(c.column, c.row) = Wrap16(s.CurrentTile); }
 
 // Every cell of the map on the straight line from where the pointer was in
 // the last pass (if the button was held then, at this scroll) to where it is:
@@ -75,13 +73,17 @@ void PaintAlongPointer(State& s, Stroke& stroke) {
   const Point from = continues ? stroke.pointer : now;
   if (!continues) stroke.painted = Cell{-1, -1};
   const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
+  std::vector<Cell> painted;
   for (const Cell& c : CellsAlongLine(layout, from, now, kMapWindow)) {
     if (!OnMap(s, c)) continue;
     // Held on the cell it painted: nothing to draw again.
     if (c == stroke.painted && s.MapTerrain.At(c.column, c.row) == Wrap16(s.CurrentTile)) continue;
     PaintCell(s, c);
+    painted.push_back(c);
     stroke.painted = c;
   }
+  // One picture for the whole line, shown at once.
+  DrawMapCells(s, painted, s.ScrollX, s.ScrollY);
   stroke.held = true;
   stroke.pointer = now;
   stroke.scrollX = s.ScrollX;

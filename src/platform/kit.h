@@ -12,7 +12,9 @@
 // Input: the mouse position and buttons are taken from the machine at every
 // input call (MousePoll, MouseButtons, the key, shift-state and clock calls)
 // and hold still in between; keys wait in a keyboard buffer and are read one at
-// a time. A polling loop calls AwaitInput once a pass: it sleeps there until
+// a time. What is drawn on the shown page reaches the window at ShowPage, and
+// otherwise at the end of the pass of a loop that awaits input (AwaitInput),
+// or at the next input call of one that does not. A polling loop calls AwaitInput once a pass: it sleeps there until
 // something happens or the loop's next deadline, so a waiting program leaves
 // the processor alone. A loop that never calls it still does not burn a core:
 // after many input calls without it the backend sleeps briefly inside them.

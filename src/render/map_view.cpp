@@ -175,23 +175,38 @@ void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlay
   if (s.ShowHexsides == -1) DrawOutlines(overlay, l, shift);
 }
 
+namespace {
+
+void DrawNeighbourhood(State& s, int cellX, int cellY, int scrollX, int scrollY) {
+  const CellRange tiles = CellNeighbourhood(s, cellX, cellY, 0);
+  const CellRange overlay = CellNeighbourhood(s, cellX, cellY, 1);
+  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
+                overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
+}
+
+}  // namespace
+
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
   HiddenPage page(s, kCopyShown);
   ClipTo(kMapWindow);
-
-  const bool whole = cellX == kWholeView;
-  CellRange tiles, overlay;
-  if (whole) {
-    tiles = overlay = WholeViewRange(s, scrollX, scrollY);
+  if (cellX == kWholeView) {
+    const CellRange all = WholeViewRange(s, scrollX, scrollY);
     ClearClipArea(kBackground);
+    DrawMapLayers(s, all.row0, all.row1, all.col0, all.col1, all.row0, all.row1, all.col0,
+                  all.col1, scrollX, scrollY, 0, 0);
+    DrawScrollBars(s, scrollX, scrollY);
   } else {
-    tiles = CellNeighbourhood(s, cellX, cellY, 0);
-    overlay = CellNeighbourhood(s, cellX, cellY, 1);
+    DrawNeighbourhood(s, cellX, cellY, scrollX, scrollY);
   }
-  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
-                overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
-  if (whole) DrawScrollBars(s, scrollX, scrollY);
+  ClipTo(kWholeScreen);
+}
+
+void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY) {
+  if (cells.empty()) return;
+  HiddenPage page(s, kCopyShown);
+  ClipTo(kMapWindow);
+  for (const Cell& c : cells) DrawNeighbourhood(s, c.column, c.row, scrollX, scrollY);
   ClipTo(kWholeScreen);
 }
