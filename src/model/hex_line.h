@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "model/hex_geometry.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 
 // The cells (PixelToCell) of the pixels the straight line from `from` to `to`
 // passes through, in order, each once where it is entered; only pixels inside

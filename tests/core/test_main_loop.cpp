@@ -10,8 +10,9 @@
 #include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "model/hex_geometry.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "platform/key_codes.h"
+#include "model/screen_layout.h"
 
 using namespace keycode;
 
@@ -114,8 +115,8 @@ class DragTest : public MainLoopTest {
   }
 
   void AddCellOf(int x, int y, std::set<std::pair<int, int>>& cells) const {
-    if (!InRect(x, y, kMapWindow)) return;
-    const Cell c = PixelToCell(LayoutOf(s, 0, 0), x, y);
+    if (!InRect(x, y, kScreenLayout.map)) return;
+    const Cell c = PixelToCell(MapWindowLayout(s, 0, 0), x, y);
     if (c.column < s.MapCellsX && c.row < s.MapCellsY) cells.insert({c.column, c.row});
   }
 
@@ -168,8 +169,8 @@ TEST_F(DragTest, AFastDragPaintsEveryCellItCrosses) {
 
 TEST_F(DragTest, AFastDragDownAColumnPaintsTheWholeColumn) {
   const auto painted = Drag(true, {{235, 110}, {235, 530}});
-  const Cell top = PixelToCell(LayoutOf(s, 0, 0), 235, 110);
-  const Cell bottom = PixelToCell(LayoutOf(s, 0, 0), 235, 530);
+  const Cell top = PixelToCell(MapWindowLayout(s, 0, 0), 235, 110);
+  const Cell bottom = PixelToCell(MapWindowLayout(s, 0, 0), 235, 530);
   std::set<std::pair<int, int>> column;
   for (int r = top.row; r <= bottom.row; ++r) column.insert({top.column, r});
   EXPECT_EQ(top.column, bottom.column);
