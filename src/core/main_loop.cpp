@@ -1,4 +1,5 @@
 #include "core/main_loop.h"
+#include "screens/file_problem_boxes.h"
 
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
@@ -167,7 +169,7 @@ void CycleMode(State& s) {
 }
 
 void ReloadMap(State& s) {
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   WholeRedraw(s);
 }
 

@@ -6,6 +6,12 @@
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
 
+namespace {
+
+int StatusLineY(int line) { return kScreenLayout.statusY + line * kScreenLayout.statusLineH; }
+
+}  // namespace
+
 std::string BitString6(int n) {
   std::string bits(6, '0');
   for (int b = 0; b < 6; ++b)
@@ -35,11 +41,10 @@ void UpdateStatusPanel(State& s) {
   if (shown == s.StatusShown) return;
   s.StatusShown = shown;
   const ScreenLayout& p = kScreenLayout;
-  auto lineY = [&p](int line) { return p.statusY + line * p.statusLineH; };
-  DrawText(p.statusX, lineY(0), hex, 3, 0);
-  DrawText(p.statusX, lineY(1), terrain, 3, 0);
-  DrawText(p.statusX, lineY(2), "ROAD   :" + BitString6(roads), 3, 0);
-  DrawText(p.statusSecondKindX, lineY(2), BitString6(roads >> 8), 12, 0);
-  DrawText(p.statusX, lineY(3), "River  :" + BitString6(rivers), 3, 0);
-  DrawText(p.statusSecondKindX, lineY(3), BitString6(rivers >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(0), hex, 3, 0);
+  DrawText(p.statusX, StatusLineY(1), terrain, 3, 0);
+  DrawText(p.statusX, StatusLineY(2), "ROAD   :" + BitString6(roads), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(2), BitString6(roads >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(3), "River  :" + BitString6(rivers), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(3), BitString6(rivers >> 8), 12, 0);
 }
