@@ -30,7 +30,8 @@ class ExportCrash : public FilesTest {
     s.MapCellsX = 6;   // a few cells: a small picture
     s.MapCellsY = 4;
     s.TilesFileName = "m";
-    LoadTileSheet(s, "m");   // plain tiles, on the real disk
+    FileProblems problems;
+    LoadTileSheet(s, "m", problems);   // plain tiles, on the real disk
   }
 
   bool Export() {
