@@ -4,6 +4,7 @@ happens, measured under a private Xvfb: input is sent with XTest and the
 window is read back with XGetImage until the picture shows the change.
 
   key        a Right or Left arrow press to the first scrolled picture
+             (Tiled: Ctrl+= or Ctrl+-, as no key scrolls its map view)
   paint      a pointer move, left button held, to the first picture of the
              newly painted cell
   idle       CPU, share of one core, pointer still over the map
@@ -211,11 +212,24 @@ class Window:
         self.proc.wait()
 
 
-def key_samples(w, n, box):
+def arrows(w, i):
     """Right, Left, Right...: the view never reaches an edge."""
+    w.tap("Right" if i % 2 == 0 else "Left")
+
+
+def zooms(w, i):
+    """Ctrl+= and Ctrl+-: Tiled has no key that scrolls its map view (arrows,
+    PgDn, with or without Ctrl, Shift or Alt); a zoom redraws all of the view
+    as a scroll does."""
+    w.input.key("Control_L", True)
+    w.tap("equal" if i % 2 == 0 else "minus")
+    w.input.key("Control_L", False)
+
+
+def key_samples(w, n, box, press=arrows):
     out, lost = [], 0
     for i in range(n):
-        t = w.answer(box, lambda k=("Right" if i % 2 == 0 else "Left"): w.tap(k))
+        t = w.answer(box, lambda i=i: press(w, i))
         if t is None:
             lost += 1
         else:
@@ -361,7 +375,7 @@ def measure_tiled(display, work, a, cell):
         w.tap("0")
         w.input.key("Control_L", False)
         time.sleep(1.0)
-        r["key"] = key_samples(w, a.samples, (cx - 150, cy, 300, 16))
+        r["key"] = key_samples(w, a.samples, (cx - 150, cy, 300, 16), zooms)
         if at is not None:
             w.move(at[0] + cell[0] // 2, at[1] + cell[1] // 2)
             time.sleep(0.2)
@@ -439,6 +453,9 @@ def report(ours, theirs):
             if theirs[key] > 0:
                 line += f"  x{ours[key] / theirs[key]:.2f}"
         print(line)
+    if theirs:
+        print("Tiled: the key is Ctrl+= / Ctrl+- (a zoom; no key scrolls its map view), so an "
+              "arrow held there scrolls nothing; ratios: ours / Tiled's")
 
 
 def main():

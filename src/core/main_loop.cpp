@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/edit_history.h"
+#include "core/map_tools.h"
 #include "core/menus.h"
 #include "core/window_title.h"
 #include "model/numbers.h"
@@ -11,7 +12,7 @@
 #include "core/status_panel.h"
 #include "screens/button_box.h"
 #include "screens/notice_box.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
@@ -26,6 +27,7 @@
 #include "model/hex_line.h"
 #include "render/map_view.h"
 #include "render/roads_rivers.h"
+#include "render/selection_outline.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "screens/color_editor.h"
@@ -48,6 +50,14 @@ struct BarRepeat {
   double next = 0;         // program time of the next repeat
 };
 
+// When the loop must look again without input: -1 for never.
+double NextDeadline(const State& s, const BarRepeat& repeat) {
+  double next = -1;
+  if (repeat.area != click::kNone) next = repeat.next;
+  if (s.Selection.active && (next < 0 || s.Selection.nextStep < next)) next = s.Selection.nextStep;
+  return next;
+}
+
 // A held left button in Add Tile: where the pointer was in the last pass and
 // the cell painted last, so the next pass paints the cells in between and
 // leaves a cell it already painted alone.
@@ -65,29 +75,25 @@ bool OnMap(const State& s, Cell c) {
 
 bool CursorOnMap(const State& s) { return OnMap(s, Cell{s.CursorCellX, s.CursorCellY}); }
 
-// Paints one cell; the caller draws it.
-void PaintCell(State& s, Cell c) { s.MapTerrain.At(c.column, c.row) = Wrap16(s.CurrentTile); }
 
-// Every cell of the map on the straight line from where the pointer was in
-// the last pass (if the button was held then, at this scroll) to where it is:
-// however fast it moved, no cell it crossed is left out.
+// The brush on every cell of the map on the straight line from where the
+// pointer was in the last pass (if the button was held then, at this scroll)
+// to where it is: however fast it moved, no cell it crossed is left out.
 void PaintAlongPointer(State& s, Stroke& stroke) {
   const Point now{s.PointerX, s.PointerY};
   const bool continues = stroke.held && stroke.scrollX == s.ScrollX && stroke.scrollY == s.ScrollY;
   const Point from = continues ? stroke.pointer : now;
   if (!continues) stroke.painted = Cell{-1, -1};
   const HexLayout layout = MapWindowLayout(s, s.ScrollX, s.ScrollY);
-  std::vector<Cell> painted;
+  std::vector<Cell> centres;
   for (const Cell& c : CellsAlongLine(layout, from, now, kScreenLayout.map)) {
     if (!OnMap(s, c)) continue;
     // Held on the cell it painted: nothing to draw again.
     if (c == stroke.painted && s.MapTerrain.At(c.column, c.row) == Wrap16(s.CurrentTile)) continue;
-    PaintCell(s, c);
-    painted.push_back(c);
+    centres.push_back(c);
     stroke.painted = c;
   }
-  // One picture for the whole line, shown at once.
-  DrawMapCells(s, painted, s.ScrollX, s.ScrollY);
+  PaintBrushAlong(s, centres);
   stroke.held = true;
   stroke.pointer = now;
   stroke.scrollX = s.ScrollX;
@@ -109,13 +115,19 @@ void SelectTileAsStep(State& s, EditHistory& history) {
   history.Commit(s);
 }
 
-void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, Stroke& stroke) {
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, ToolPress& press,
+                   Stroke& stroke) {
+  if (press.tool == PressTool::kNone) BeginMapPress(s, press);
+  if (press.tool != PressTool::kPaint) stroke.held = false;
   switch (s.EditMode) {
     case mode::kAddTile:
-      if (s.LeftButton) PaintAlongPointer(s, stroke);
-      if (!(CursorOnMap(s) && s.LeftButton) && s.RightButton) {
-        stroke.held = false;
+      if (press.tool == PressTool::kPaint) {
+        PaintAlongPointer(s, stroke);
+      } else if (press.tool == PressTool::kSelector) {
         SelectTileAsStep(s, history);
+        press.tool = PressTool::kDone;
+      } else {
+        ActOnToolPress(s, press);
       }
       break;
     case mode::kAddRoad1:
@@ -269,6 +281,7 @@ void ShowHint(const char* text, double seconds) {
 
 void ShowModeCaption(const State& s) {
   DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
+  ShowBrushCaption(s);
 }
 
 void HandleMouseClick(State& s, EditHistory& history) {
@@ -354,8 +367,12 @@ void RunCommand(State& s, EditHistory& history, int code) {
   const bool tiles = code >= command::kSelectTile && code <= command::kTileSize;
   history.Begin(s, tiles);
   // A loaded map starts a history of its own.
-  if (DispatchCommand(s, code)) history.Clear();
-  else history.Commit(s);
+  if (DispatchCommand(s, code)) {
+    history.Clear();
+    ForgetSelection(s);
+  } else {
+    history.Commit(s);
+  }
   RefreshWindowTitle(s);
 }
 
@@ -369,8 +386,11 @@ void RunKey(State& s, EditHistory& history, int key) {
     history.Begin(s, false);
     ActOnKey(s, key);
     history.Commit(s);
+  } else if (RunToolKey(s, history, key)) {
+    // Ctrl+B, C, X, V and F2: each edit a step of its own
   } else if (ActOnKey(s, key)) {
     history.Clear();   // F6 replaced the map
+    ForgetSelection(s);
   }
   RefreshWindowTitle(s);
 }
@@ -379,26 +399,28 @@ void MainLoop(State& s) {
   BarRepeat repeat;
   EditHistory history;
   RiverDrag drag;
+  ToolPress press;
   Stroke stroke;
   do {
-    // Asleep until input, or the next repeat of a held scroll bar.
-    AwaitInput(repeat.area != click::kNone ? repeat.next : -1);
+    // Asleep until input, or the next repeat of a held scroll bar or march
+    // of the selection's outline.
+    AwaitInput(NextDeadline(s, repeat));
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s, history);
     // A stroke is one step from press to release. The tile box opens its own
     // step, with the tile pictures.
     if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
-    const bool painting = s.ClickArea == click::kMap && s.EditMode == mode::kAddTile && s.LeftButton;
-    if (!painting) stroke.held = false;
+    if (s.ClickArea != click::kMap) stroke.held = false;
     // Anything but a press on the map may have drawn over the status panel
     // (a menu, a box, a selector): it is drawn afresh in the next pass.
     if (s.RightButton || (s.LeftButton && s.ClickArea != click::kMap)) s.StatusShown.clear();
-    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, stroke);
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, press, stroke);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
     if (s.LeftButton == 0 && s.RightButton == 0) {
       EndRiverDrag(drag);
+      if (press.tool != PressTool::kNone) EndToolPress(s, press);
       if (history.IsOpen()) {
         history.Commit(s);
         RefreshWindowTitle(s);
@@ -419,6 +441,7 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
+    if (s.Selection.active) MarchSelectionOutline(s, ClockSeconds());
     if (s.QuitFlag) {
       s.StatusShown.clear();
       ConfirmQuit(s);
@@ -462,6 +485,9 @@ void AddNewTile(State& s) {
   // tile past the new grid's slots would be dropped by the next save.
   if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
+  // The new tile is the map as drawn, without the selection's dashes.
+  EraseSelectionOutline(s);
   s.Tiles[static_cast<size_t>(s.TileCount)] =
       CaptureTile(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99);
+  DrawSelectionOutline(s, s.ScrollX, s.ScrollY);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/map_piece.h"
 
 // The tile pictures and colours as the map's files held them when last loaded
 // or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
@@ -33,6 +34,20 @@ enum EditModeCode : int { kAddTile = 1, kAddRoad1, kAddRoad2, kAddRiver1, kAddRi
 namespace click {
 enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
 }  // namespace click
+
+// The cells chosen with Ctrl + drag. Its outline's dashes march; what they
+// cover on the page is kept, to be put back before the map is drawn again.
+struct MapSelection {
+  bool active = false;
+  CellRect cells;
+  int phase = 0;                      // of the dashes
+  double nextStep = 0;                // program time of the next march
+  struct Covered {
+    int x = 0, y = 0;
+    TilePicture pixels;
+  };
+  std::vector<Covered> covered;       // empty while the outline is not drawn
+};
 
 // The map itself is the document State is made of; the rest is the session.
 struct State : Document {
@@ -67,6 +82,12 @@ struct State : Document {
   int QuitFlag = 0;
   int ModeCount = 5;
   int ModeCaptionX = 700;
+
+  // --- the editing tools of Add Tile mode -----------------------------------
+  int BrushSize = 1;                  // hexes a paint covers: 1, 7 or 19
+  MapSelection Selection;
+  MapPiece Clipboard;                 // what Ctrl+C or Ctrl+X took
+  std::string ToolLine;               // the status panel's tool line as last drawn
   // The status panel's text as last drawn: the same text is not drawn again.
   // Empty: draw it whatever it says.
   std::string StatusShown;

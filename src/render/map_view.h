@@ -9,6 +9,9 @@
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
 // neighbourhood of cell (cellX, cellY).
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY);
+// The same for the cells of a rectangle that an edit changed: the tiles one
+// cell around them, the overlays two, as far as the window shows them.
+void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY);
 // The neighbourhoods of the cells, in this order, on one hidden page shown
 // once: the picture DrawMapView of each in turn ends with, in one present.
 void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY);

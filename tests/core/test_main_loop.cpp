@@ -10,6 +10,7 @@
 #include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "model/hex_geometry.h"
+#include "model/map_edits.h"
 #include "model/screen_layout.h"
 #include "platform/key_codes.h"
 #include "model/screen_layout.h"
@@ -164,6 +165,20 @@ TEST_F(DragTest, AFastDragPaintsEveryCellItCrosses) {
     const auto crossed = CellsCrossed(r.from, r.to);
     EXPECT_EQ(painted, crossed) << r.what;
     EXPECT_GE(painted.size(), 8u) << r.what;
+  }
+}
+
+// With a larger brush every crossed cell is the middle of one brush print.
+TEST_F(DragTest, AFastDragPrintsTheBrushOnEveryCellItCrosses) {
+  for (bool upDown : {true, false}) {
+    s.BrushSize = 7;
+    const Point from{40, 130}, to{600, 470};
+    s.MapGrain = upDown ? -1 : 0;
+    std::set<std::pair<int, int>> prints;
+    for (const auto& [column, row] : CellsCrossed(from, to))
+      for (const Cell& c : BrushCells(s.MapTerrain, upDown, {column, row}, 7))
+        prints.insert({c.column, c.row});
+    EXPECT_EQ(Drag(upDown, {from, to}), prints) << (upDown ? "UP-DOWN" : "ACROSS");
   }
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"

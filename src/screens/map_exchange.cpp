@@ -1,4 +1,4 @@
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 
 #include <algorithm>
 #include <cctype>
