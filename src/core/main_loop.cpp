@@ -20,7 +20,7 @@
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"

@@ -8,18 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/document.h"
 #include "model/map_piece.h"
-
-// The tile pictures and colours as the map's files held them when last loaded
-// or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
-struct SavedPictures {
-  std::vector<TilePicture> tiles;   // tile k at k - 1
-  uint8_t palette[256][3] = {};
-};
 
 constexpr int kMenus = 6;
 constexpr int kCaptionLength = 12;
@@ -69,7 +63,10 @@ struct State : Document {
   std::array<int, kMenus + 1> MenuCount{};
   std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
   int16_t Palette[256][3] = {};
-  SavedPictures Saved;
+  // The map as its files held it when last loaded or saved (header values as
+  // the file stores them); none for a map no file holds. "Unsaved" is
+  // measured against it.
+  std::optional<Document> Saved;
   // Files of the map refused on load: a save keeps a copy before replacing one.
   std::vector<std::string> RefusedFiles;
 
