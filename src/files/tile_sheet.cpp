@@ -4,9 +4,9 @@
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "render/pages.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
+#include "platform/kit_whole_screen.h"
 #include "platform/safe_files.h"
 #include "model/unsaved.h"
 #include "model/sheet_layout.h"
@@ -95,7 +95,7 @@ void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kScreenLayout.screen);
+  ClipToWholeScreen();
   // The sheet is drawn on the screen to be cut; the user's screen comes back.
   SaveWholeScreen(s.ScreenXms);
 
