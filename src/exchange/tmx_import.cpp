@@ -23,6 +23,15 @@ using namespace tmx;
 
 // --- the map element -------------------------------------------------------
 
+bool CountLayers(const XMLElement* m, Failure& f) {
+  int n = 0;
+  for (const XMLElement* e = m->FirstChildElement(); e; e = e->NextSiblingElement())
+    if (++n > kMaxTmxElements)
+      return f.Fail("the map holds more than " + std::to_string(kMaxTmxElements) +
+                    " layers and tilesets: not read");
+  return true;
+}
+
 bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   const std::string orientation = TextAttribute(m, "orientation");
   if (orientation != "hexagonal")
@@ -50,9 +59,14 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                   " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
                   " cells)");
-  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
+  // A hex tile is the cell and twice aHex at most, far below this: a larger
+  // number is no map of ours or Tiled's, and must not reach the arithmetic.
+  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0 || h.tileWidth > kMaxTmxTileSize ||
+      h.tileHeight > kMaxTmxTileSize || h.hexSide > kMaxTmxTileSize)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
-                  std::to_string(h.tileHeight) + " is not supported");
+                  std::to_string(h.tileHeight) + " with a hex side of " +
+                  std::to_string(h.hexSide) + " is not supported (1.." +
+                  std::to_string(kMaxTmxTileSize) + " pixels)");
   return true;
 }
 
@@ -120,22 +134,36 @@ bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int&
   return found;
 }
 
-std::vector<PointF> PolylinePoints(const XMLElement* object, const TmxShape& shape) {
-  std::vector<PointF> out;
+// The points of an object's polyline, while the whole file's count stays
+// within budget (left counts down); false when it does not.
+bool PolylinePoints(const XMLElement* object, const TmxShape& shape, int64_t& left,
+                    std::vector<PointF>& out) {
+  out.clear();
   const XMLElement* line = object->FirstChildElement("polyline");
-  if (!line) return out;
+  if (!line) return true;
   const double x0 = object->DoubleAttribute("x") - shape.shiftX;
   const double y0 = object->DoubleAttribute("y") - shape.shiftY;
   std::string points = TextAttribute(line, "points");
   std::replace(points.begin(), points.end(), ',', ' ');
   std::istringstream in(points);
   double x, y;
-  while (in >> x >> y) out.push_back({x0 + x, y0 + y});
-  return out;
+  while (in >> x >> y) {
+    if (--left < 0) return false;
+    out.push_back({x0 + x, y0 + y});
+  }
+  return true;
 }
 
-void ReadSideLayers(const XMLElement* m, State& s, std::vector<std::string>& notes) {
+bool TooMuchWork(Failure& f) {
+  return f.Fail("the roads and rivers hold more than " + std::to_string(kMaxTmxObjects) +
+                " objects or " + std::to_string(kMaxTmxPoints) +
+                " polyline points, more than any map holds: not read");
+}
+
+bool ReadSideLayers(const XMLElement* m, State& s, std::vector<std::string>& notes, Failure& f) {
   const TmxShape shape = TmxShapeFor(s);
+  int64_t pointsLeft = kMaxTmxPoints, objectsLeft = kMaxTmxObjects;
+  std::vector<PointF> p;
   for (const XMLElement* g = m->FirstChildElement("objectgroup"); g;
        g = g->NextSiblingElement("objectgroup")) {
     const std::string name = TextAttribute(g, "name");
@@ -143,7 +171,7 @@ void ReadSideLayers(const XMLElement* m, State& s, std::vector<std::string>& not
       if (name != l.name) continue;
       int missed = 0;
       for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-        const std::vector<PointF> p = PolylinePoints(o, shape);
+        if (--objectsLeft < 0 || !PolylinePoints(o, shape, pointsLeft, p)) return TooMuchWork(f);
         for (size_t i = 1; i < p.size(); ++i) {
           int c = 0, r = 0, side = 0;
           const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
@@ -158,6 +186,7 @@ void ReadSideLayers(const XMLElement* m, State& s, std::vector<std::string>& not
                         " lie on no hex side and were left out");
     }
   }
+  return true;
 }
 
 // Words our export kept because the layers cannot show them; a cell edited
@@ -200,6 +229,11 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
     int v = 0;
     if (!row.tmxProperty || !PropertyInt(props, row.name, v)) continue;
     if (&row == &grain && (v != 0) != h.staggerX) continue;
+    // What a map file's word may hold, and no more: the geometry computes with it.
+    if (v < row.loadMin || v > row.max)
+      return f.Fail("the property " + std::string(row.name) + " = " + std::to_string(v) +
+                    " is outside what a map file holds (" + std::to_string(row.loadMin) + ".." +
+                    std::to_string(row.max) + ")");
     SetHeaderValue(s, row, v);
   }
   const HeaderSetting& w = HeaderSettingNamed("CellW");
@@ -268,7 +302,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   }
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);
-  ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
+  ok = ok && CountLayers(m, f) && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
        ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, t, s, highest, f);
   // A map made in Tiled brings every tile of its tileset that the sheet holds.
   if (ok && s.TileCount == 0)
@@ -279,13 +313,13 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     ok = f.Fail("tile " + std::to_string(highest) + " is beyond the " +
                 std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
                 std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
+  ok = ok && ReadSideLayers(m, s, out.notes, f);
   if (!ok) {
     // Every message names the file it is about.
     if (f.message.rfind(tmxFile, 0) != 0) f.message = tmxFile + ": " + f.message;
     if (error) *error = f.message;
     return false;
   }
-  ReadSideLayers(m, s, out.notes);
   RestoreRawCells(props, s);
 
   std::vector<uint8_t> indices;
