@@ -33,7 +33,7 @@ constexpr int64_t kMaxTmxPoints = 2000000;
 constexpr int kMaxTmxElements = 1000;
 
 struct MapHeader {
-  bool staggerX = true;
+  bool staggerX = true, staggerEven = false, infinite = false;
   int width = 0, height = 0, tileWidth = 0, tileHeight = 0, hexSide = 0;
 };
 
