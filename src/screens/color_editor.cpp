@@ -87,7 +87,7 @@ void SavePaletteFile(State& s, const std::string& name) {
       return;
     }
   }
-  if (SavePaletteText(file, &error)) {
+  if (WriteFileSafely(file, EncodePaletteText(s.Colours), &error)) {
     ForgetRefusedFile(s, file);
     RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
