@@ -163,8 +163,10 @@ void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngIma
               const std::vector<uint8_t>& indices, int local, Flips flips, bool over,
               TilePicture& cell) {
   const TmxShape shape = TmxShapeFor(s);
-  const int dx = shape.offsetX - t.offsetX;
-  const int dy = (shape.tileHeight + shape.offsetY - s.CellH) - (h.tileHeight + t.offsetY - t.tileHeight);
+  // Wide: the map's tile height and the offset come from the file.
+  const int64_t dx = int64_t{shape.offsetX} - t.offsetX;
+  const int64_t dy = (int64_t{shape.tileHeight} + shape.offsetY - s.CellH) -
+                     (int64_t{h.tileHeight} + t.offsetY - t.tileHeight);
   const int x0 = t.margin + local % std::max(1, t.columns) * (t.tileWidth + t.spacing);
   const int y0 = t.top + t.margin + local / std::max(1, t.columns) * (t.tileHeight + t.spacing);
   // On a hexagonal map the diagonal bit turns the tile by 60 degrees and the
@@ -175,17 +177,19 @@ void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngIma
   const double cosA = std::cos(turn * M_PI / 180.0), sinA = std::sin(turn * M_PI / 180.0);
   for (int v = 0; v < s.CellH; ++v)
     for (int u = 0; u < s.CellW; ++u) {
-      int ix = u + dx, iy = v + dy;
+      int64_t ix = u + dx, iy = v + dy;
+      if (ix < -2 * w || iy < -2 * ht || ix > 3 * w || iy > 3 * ht) continue;
       if (turn != 0) {
         // The pixel the turn brings here: turned back.
-        const double px = ix + 0.5 - cx, py = iy + 0.5 - cy;
-        ix = static_cast<int>(std::floor(cx + px * cosA + py * sinA));
-        iy = static_cast<int>(std::floor(cy - px * sinA + py * cosA));
+        const double px = static_cast<double>(ix) + 0.5 - cx, py = static_cast<double>(iy) + 0.5 - cy;
+        ix = static_cast<int64_t>(std::floor(cx + px * cosA + py * sinA));
+        iy = static_cast<int64_t>(std::floor(cy - px * sinA + py * cosA));
       }
       if (ix < 0 || iy < 0 || ix >= w || iy >= ht) continue;
       if (flips.horizontal) ix = w - 1 - ix;
       if (flips.vertical) iy = ht - 1 - iy;
-      const size_t at = static_cast<size_t>(y0 + iy) * joined.width + static_cast<size_t>(x0 + ix);
+      const size_t at = static_cast<size_t>(y0 + iy) * static_cast<size_t>(joined.width) +
+                        static_cast<size_t>(x0 + ix);
       if (at >= indices.size()) continue;
       if (over && !joined.indexed && joined.pixels[4 * at + 3] < 128) continue;
       cell.pixels[static_cast<size_t>(v) * static_cast<size_t>(s.CellW) + static_cast<size_t>(u)] =

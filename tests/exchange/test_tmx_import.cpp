@@ -531,6 +531,29 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
                                                "<data encoding=\"csv\">" + csv + "</data></layer>");
     WriteText(folder + "/stacked.tmx", stacked);
   }
+  // Huge numbers where the geometry computes with them: an aHex no map file
+  // holds, either way, and a map tile taller than any with an offset added.
+  variant("ahexhigh.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"2147483647\"");
+  variant("ahexlow.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"-2147483648\"");
+  {
+    std::string tall = good;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"tileheight=\"50\" infinite",
+                                                                       "tileheight=\"2147483000\" infinite"},
+                                   {"<tileoffset x=\"9\" y=\"0\"", "<tileoffset x=\"9\" y=\"90000\""}})
+      tall.replace(tall.find(from), from.size(), to);
+    WriteText(folder + "/tall.tmx", tall);
+  }
+  // One road of more points than any map holds: refused, not read for minutes.
+  {
+    std::string points;
+    for (int i = 0; i <= 2000000; ++i) points += i % 2 ? "50,0 " : "0,0 ";
+    std::string endless = good;
+    const size_t at = endless.find("<polyline points=\"") + 18;
+    endless.replace(at, endless.find('"', at) - at, points);
+    WriteText(folder + "/endless.tmx", endless);
+  }
   // Sparse: refused by its size before a byte of it is read.
   WriteText(folder + "/vast.tmx", good);
   fs::resize_file(folder + "/vast.tmx", std::uintmax_t{300} << 20);
@@ -561,6 +584,10 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"stacked.tmx"}, "the map needs 575 tiles (575 of them new: stacked, flipped or turned tiles, "
                         "or tiles of other tilesets), more than the 192 a tile sheet of 50 x 50 cells holds"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
+      {{"ahexhigh.tmx"}, "the property aHex = 2147483647 is outside what a map file holds"},
+      {{"ahexlow.tmx"}, "the property aHex = -2147483648 is outside what a map file holds"},
+      {{"tall.tmx"}, "the map's tile size 68 x 2147483000 with a hex side of 32 is not supported"},
+      {{"endless.tmx"}, "more than 1000000 objects or 2000000 polyline points"},
       {{"vast.tmx"}, "larger than any valid one"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},
   };
