@@ -1,0 +1,8 @@
+#include "screens/screen_guard.h"
+
+#include "platform/dos_helpers.h"
+
+ModalScreen::~ModalScreen() {
+  WaitButtonsUp();
+  DiscardKeys();
+}
