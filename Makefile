@@ -4,8 +4,10 @@ BUILD ?= build
 WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
+# Where the browser build keeps the libraries it builds from Debian's sources.
+ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
-.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench pictures clean
+.PHONY: deps fuzz-deps web-deps build run test sanitize lto fuzz bench pictures web test-web clean
 
 deps:
 	@scripts/install-deps
@@ -44,8 +46,18 @@ fuzz: deps fuzz-deps
 bench: build
 	$(BUILD)/atlas_bench
 
+web-deps:
+	@scripts/install-deps web
+
+# The editor as a web page in build-web/; make test-web drives it in Chromium.
+web: web-deps
+	JOBS=$(JOBS) scripts/build-web "$(ATLAS_WEB_CACHE)" $(WERROR)
+
+test-web: web build
+	@scripts/test-web $(BUILD)
+
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web

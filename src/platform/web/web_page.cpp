@@ -1,0 +1,18 @@
+#include "platform/web/web_page.h"
+
+#include <emscripten.h>
+
+namespace {
+
+EM_JS(void, PageBeep, (), { if (Module.atlasBeep) Module.atlasBeep(); });
+EM_JS(void, PageTitle, (const char* title), {
+  if (Module.atlasTitle) Module.atlasTitle(UTF8ToString(title));
+});
+
+}  // namespace
+
+void WebYield(int ms) { emscripten_sleep(ms); }
+
+void WebBeep() { PageBeep(); }
+
+void WebTitle(const std::string& title) { PageTitle(title.c_str()); }
