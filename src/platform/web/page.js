@@ -28,6 +28,7 @@ var AtlasPage = (function () {
   let leaving = false;      // the page reloads itself: no question
   let audio = null;
   let importing = null;     // the import the page runs instead of the editor
+  let startedAt = 0;        // the page's clock when the program started
   const messages = [];      // what the program wrote to standard error
 
   function $(id) { return document.getElementById(id); }
@@ -165,6 +166,8 @@ var AtlasPage = (function () {
     const pending = sessionStorage.getItem('atlas-import');
     sessionStorage.removeItem('atlas-import');
     running = true;
+    startedAt = performance.now();
+    $('canvas').focus();
     if (pending) {
       importTmx(JSON.parse(pending));
       return;
@@ -406,7 +409,7 @@ var AtlasPage = (function () {
   }
 
   return { start, storeFolder, onTitle, beep, onExit, onOutput, onError, wirePage, openFiles,
-           downloadMap, downloadExports, zip, state: () => ({ mapName, unsaved, running }) };
+           downloadMap, downloadExports, zip, state: () => ({ mapName, unsaved, running, startedAt }) };
 })();
 
 Module.canvas = document.getElementById('canvas');

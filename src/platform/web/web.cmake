@@ -23,7 +23,10 @@ atlas_web_import(TINYXML2 libtinyxml2.a ${ATLAS_WEB_PREFIX}/include)
 function(atlas_web_page target)
   set(web ${CMAKE_SOURCE_DIR}/src/platform/web)
   target_sources(atlas_platform PRIVATE ${web}/fs_web.cpp ${web}/web_page.cpp)
-  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS ${web}/page.js)
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" LINK_DEPENDS ${web}/page.js
+    # Debian's emscripten finds acorn among the system's node modules, which a
+    # node from elsewhere does not search.
+    RULE_LAUNCH_LINK "env NODE_PATH=/usr/share/nodejs")
   file(GLOB examples CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/examples/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${examples})
   target_link_options(${target} PRIVATE
