@@ -10,7 +10,7 @@
 #include "files/map_name.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 
@@ -38,12 +38,6 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// The name is joined to extensions in the current folder.
-bool PlainMapName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
-         name != ".." && name.find('\0') == std::string::npos;
-}
-
 bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
   a.command = argv[1];
   if (a.command != "export" && a.command != "import") {
@@ -58,8 +52,10 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         return false;
       }
       a.map = argv[++i];
-      if (!PlainMapName(a.map)) {
-        error = "the map name \"" + a.map + "\" must be a plain name, without a folder";
+      // Held to the editor's own rule: the name is joined to extensions in the current folder.
+      const std::string why = WhyNotAMapName(a.map);
+      if (!why.empty()) {
+        error = "the map name \"" + a.map + "\" must be a plain name, as the editor makes: " + why;
         return false;
       }
     } else if (arg == "--plain" && a.command == "export") {

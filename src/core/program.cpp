@@ -15,7 +15,7 @@
 #include "files/tile_sheet.h"
 #include "render/map_view.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace {
@@ -39,7 +39,7 @@ void ShutDown(State& s) {
   MouseHide();
   XmsFree(s.ScreenXms);
   s.ScreenXms = 0;
-  FreeTileBlocks(s);
+  ClearTilePictures(s);
   RestoreTextMode();
 }
 

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "model/names.h"
-#include "model/screen.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "screens/notice_box.h"
@@ -18,7 +17,7 @@
 #include "files/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 
@@ -138,7 +137,7 @@ void ExportMapFiles(State& s) {
   std::string file, why;
   bool written = false;
   {
-    ClipTo(kWholeScreen);
+    ClipTo(kScreenLayout.screen);
     SaveWholeScreen(s.ScreenXms);
     // Drawn unseen; the page is shown again as it was.
     HiddenPage page(s);

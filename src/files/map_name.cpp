@@ -23,12 +23,13 @@ constexpr size_t kLongestName = 8;           // what the name dialog keeps
 const char* const kLetterOrDigit =
     "QWERTYUIOPASDFGHJKLZXCVBNMqwertyuiopasdfghjklzxcvbnm0123456789";
 
+}  // namespace
+
 // The name is joined to extensions in the current folder, so it is held to
 // what the name dialog makes: letters and digits, 8 at most, blanks at the
 // end (not part of the file names). No path, wildcard, control character or
 // leading dot (a hidden file the next start would not find) gets through.
-// Empty when the name may be used, else why not.
-std::string WhyNotAName(const std::string& name) {
+std::string WhyNotAMapName(const std::string& name) {
   const size_t last = name.find_last_not_of(' ');
   if (last == std::string::npos) return "it names no map";
   const std::string core = name.substr(0, last + 1);
@@ -38,6 +39,8 @@ std::string WhyNotAName(const std::string& name) {
     return "it holds more than letters and digits";
   return "";
 }
+
+namespace {
 
 // The name as a box line: control characters shown as '?', cut to fit.
 std::string Printable(const std::string& name) {
@@ -68,7 +71,7 @@ DefaultsName ReadDefaultsName() {
     return {kBuiltInName, "", "it could not be read"};
   }
   std::string name = ReadTextItem(std::string(bytes.begin(), bytes.end()));
-  std::string why = WhyNotAName(name);
+  std::string why = WhyNotAMapName(name);
   if (!why.empty()) return {kBuiltInName, name, why};
   return {name, "", ""};
 }

@@ -9,6 +9,10 @@
 // "default.map" holds one short line; a larger file is not read.
 constexpr size_t kDefaultsFileLimit = 4096;
 
+// Empty when name may be a map's base name (what the name dialog makes:
+// letters and digits, 8 at most, blanks at the end), else why not.
+std::string WhyNotAMapName(const std::string& name);
+
 // Reads one text item from a line as the program's files store them.
 std::string ReadTextItem(const std::string& line);
 // The base name start-up uses: from "default.map", else "maptiles". A name

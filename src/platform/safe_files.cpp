@@ -266,7 +266,8 @@ bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std:
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name) {
-    if (c == '/' || c < 0x20 || c == 0x7f) return false;
+    // A backslash separates folders on other systems.
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
   }
   return true;
 }

@@ -91,7 +91,8 @@ std::string ScratchName(ScratchKind kind, const std::string& file, int pid, int 
 // Reads a bare scratch name (no folder): its writer's process id and the
 // name of the file it belongs to. False for any other name.
 bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std::string& file);
-// A plain name of a file in a folder: no path, no control characters.
+// A plain name of a file in a folder: no path (no slash, no backslash), no
+// control characters.
 bool IsPlainFileName(const std::string& name);
 
 // --- test seams --------------------------------------------------------------

@@ -160,6 +160,12 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "a.png", "b.png"}, "one target file only"},
       {{"export", "--map"}, "--map needs a map name"},
       {{"export", "--map", "../up", "map.png"}, "plain name"},
+      // Any name the editor could not have made, a backslash (a folder on
+      // other systems) above all, before anything is read or written.
+      {{"export", "--map", "..\\up", "map.png"}, "plain name"},
+      {{"import", "--map", "a\\b", "absent.tmx"}, "plain name"},
+      {{"import", "--map", "my-map", "absent.tmx"}, "plain name"},
+      {{"export", "--map", "ninechars", "map.png"}, "plain name"},
       {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
       {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
       {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
