@@ -28,7 +28,7 @@ void UpdateStatusPanel(State& s) {
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
   const ScreenLayout& p = kScreenLayout;
-  auto lineY = [&p](int line) { return p.statusY + line * p.statusLineH; };
+  auto lineY = [](int line) { return kScreenLayout.statusY + line * kScreenLayout.statusLineH; };
   DrawText(p.statusX, lineY(0), "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
   // Padded so a shorter number does not leave old digits standing.
   DrawText(p.statusX, lineY(1), FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
