@@ -7,13 +7,17 @@ WERROR ?= OFF
 # Where the browser build keeps the libraries it builds from Debian's sources.
 ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
-.PHONY: deps fuzz-deps web-deps build run test sanitize lto fuzz bench pictures web test-web clean
+.PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench pictures install deb \
+	check-deb web test-web clean
 
 deps:
 	@scripts/install-deps
 
 fuzz-deps:
 	@scripts/install-deps fuzz
+
+package-deps:
+	@scripts/install-deps package
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
@@ -59,5 +63,35 @@ test-web: web build
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the editor alone is built
+# (not the tests), then installed under DESTDIR/PREFIX.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay man-pages
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make deb: orbelin-atlas_VERSION_amd64.deb, built with Debian's hardening
+# flags, in this folder. The maintainer is the packager: DEBFULLNAME and
+# DEBEMAIL, else git's user.name and user.email.
+DEB_BUILD ?= build-deb
+DEB_MAINTAINER ?= $(shell scripts/deb-maintainer)
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+DEB_CXXFLAGS = $(shell $(DEB_FLAGS) CXXFLAGS) $(shell $(DEB_FLAGS) CPPFLAGS)
+DEB_LDFLAGS = $(shell $(DEB_FLAGS) LDFLAGS)
+deb: deps package-deps
+	@test -n "$(DEB_MAINTAINER)" || { echo "make deb: set DEBFULLNAME and DEBEMAIL (or git's user.name and user.email)" >&2; exit 1; }
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) \
+		-DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)" \
+		-DCMAKE_STRIP=$(CURDIR)/scripts/deb-strip -DATLAS_DEB_MAINTAINER="$(DEB_MAINTAINER)" >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay man-pages deb-changelog
+	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	cp $(DEB_BUILD)/orbelin-atlas_*_amd64.deb .
+	@ls -l orbelin-atlas_*_amd64.deb
+
+# lintian on the package, then dpkg -i, a run of the installed editor and dpkg -r.
+check-deb: deb
+	@scripts/check-deb orbelin-atlas_*_amd64.deb
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD)

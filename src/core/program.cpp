@@ -45,7 +45,7 @@ void ShutDown(State& s) {
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const std::string& map) {
   State s;
   if (!XmsPresent()) {
     std::printf("NO XMS\n");
@@ -58,7 +58,7 @@ int RunProgram() {
   s.TileMax = kMaxTiles;
   // Before any file is read: a save a crash interrupted is finished first.
   std::vector<std::string> unfinished = FinishInterruptedSaves();
-  const DefaultsName defaults = ReadDefaultsName();
+  const DefaultsName defaults = map.empty() ? ReadDefaultsName() : DefaultsName{map, "", ""};
   s.TilesFileName = defaults.name;
   RemoveEarlierWritersScratch(s.TilesFileName);
   SetStartupPalette();

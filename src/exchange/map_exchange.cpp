@@ -48,7 +48,7 @@ bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
                     std::string* error, std::vector<std::string>* notes) {
   const std::string bin = MapFileName(name, ".bin");
-  if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
+  if (!AnythingAt(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   HeldReads held;
   HoldMapSetFiles(held, name);
   std::string why;
@@ -59,7 +59,7 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   if (!refusal.empty()) return Refuse(error, bin + ": " + refusal);
   // Without one a load would write a sheet of plain tiles.
   const std::string bmp = MapFileName(name, ".bmp");
-  if (!FileExists(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
+  if (!AnythingAt(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
   SetStartupPalette();
   s.TilesFileName = name;
   SetMapFromWords(s, std::move(words));

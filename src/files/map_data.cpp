@@ -146,7 +146,8 @@ void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
   TakeMapLock(name);
-  if (!FileExists(file)) {
+  // A folder, pipe or device of that name is refused by the read below.
+  if (!AnythingAt(file)) {
     BlankMapBox("Map Data File Not Found", file);
     SetBlankMap(s);
     return;

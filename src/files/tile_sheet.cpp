@@ -113,7 +113,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   std::string pal = MapFileName(name, ".pal");
   std::string readError, writeError, palError;
   bool converted = false;
-  if (FileExists(bmp)) {
+  // A folder, pipe or device of that name is refused by the read, not replaced.
+  if (AnythingAt(bmp)) {
     std::vector<uint8_t> picture;
     bool drawn = ReadFileCapped(bmp, kMaxPictureBytes, picture, &readError) == ReadFault::kNone;
     if (drawn && PictureBits(picture) >= 24) {

@@ -73,4 +73,50 @@ TEST(SaveCrash, AThreeFileSaveAndItsRecoveryLeaveTheOldSetOrTheNewOne) {
   }
 }
 
+// Another editor starts while this one saves: at every step of the save its
+// recovery runs, and it must leave the journal and scratch files of a save
+// still running alone (the save holds its saving lock, its process runs).
+TEST(SaveCrash, ARecoveryWhileAnotherEditorSavesTouchesNothingOfThatSave) {
+  const Disk oldSet = {{"m.bin", B("old map")}, {"m.bmp", B("old sheet")}, {"m.pal", B("old pal")}};
+  const Disk newSet = {{"m.bin", B("new map!")}, {"m.bmp", B("new sheet")}, {"m.pal", B("new")}};
+  const int saver = 100, starter = 200;
+  int steps = 0;
+  {
+    FakeFs fs;
+    for (const auto& [name, bytes] : oldSet) fs.Put(name, bytes);
+    ASSERT_TRUE(SaveThree(newSet));
+    steps = fs.Steps();
+  }
+  for (int pause = 0; pause < steps; ++pause) {
+    SCOPED_TRACE("the other editor starts before step " + std::to_string(pause));
+    FakeFs fs;
+    for (const auto& [name, bytes] : oldSet) fs.Put(name, bytes);
+    fs.SetProcess(saver);
+    fs.SetRunning(saver, true);
+    fs.SetRunning(starter, true);
+    bool starting = false;
+    int seen = 0;
+    std::vector<FakeStep> touched;
+    fs.failIf = [&](const FakeStep& step) {
+      if (starting) {
+        if (step.kind != FakeStep::kLockFile) touched.push_back(step);
+        return false;
+      }
+      if (seen++ != pause) return false;
+      starting = true;
+      fs.SetProcess(starter);
+      EXPECT_EQ(FinishInterruptedSaves(), std::vector<std::string>{});
+      fs.SetProcess(saver);
+      starting = false;
+      return false;
+    };
+    EXPECT_TRUE(SaveThree(newSet));
+    for (const FakeStep& t : touched) ADD_FAILURE() << "the start touched " << t.path;
+    Disk now = fs.Files();
+    now.erase(MapLockName("m"));
+    EXPECT_EQ(now, newSet);
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace

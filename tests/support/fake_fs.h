@@ -73,6 +73,9 @@ class FakeFs final : public FileSystem {
   bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                   FsError* error) override;
   std::string CurrentFolder() override { return "/fake"; }
+  // No test moves about or makes folders on the fake disk.
+  bool ChangeFolder(const std::string&, FsError* error) override { return Unsupported(error); }
+  bool MakeFolder(const std::string&, FsError* error) override { return Unsupported(error); }
   FsHandle Create(const std::string& path, const std::string& permissionsOf,
                   FsError* error) override;
   bool Write(FsHandle file, const uint8_t* data, size_t size, FsError* error) override;
@@ -89,6 +92,10 @@ class FakeFs final : public FileSystem {
   bool ProcessRunning(int pid) override { return running_.count(pid) > 0; }
 
  private:
+  static bool Unsupported(FsError* error) {
+    if (error) *error = FsError{FsFault::kUnsupported, 0, "not on the fake disk"};
+    return false;
+  }
   struct Node {
     FsKind kind = FsKind::kRegular;
     std::shared_ptr<const Bytes> data, durable;

@@ -172,7 +172,10 @@ var AtlasPage = (function () {
       importTmx(JSON.parse(pending));
       return;
     }
-    callMain([]);
+    // A reload goes on with the map this tab worked on; a new tab starts on
+    // the one default.map names.
+    const current = sessionStorage.getItem('atlas-map');
+    callMain(current && folderFiles().has(current + '.bin') ? [current + '.bin'] : []);
   }
 
   // --- the program's side ------------------------------------------------------
@@ -183,6 +186,7 @@ var AtlasPage = (function () {
     if (!m) return;
     mapName = m[1];
     unsaved = !!m[2];
+    sessionStorage.setItem('atlas-map', mapName);
     $('map').textContent = mapName + (unsaved ? ' (unsaved changes)' : '');
   }
 
@@ -251,7 +255,7 @@ var AtlasPage = (function () {
     if (tmx) {
       sessionStorage.setItem('atlas-import', JSON.stringify({ map: name, file: tmx.name }));
     } else {
-      FS.writeFile(folder + '/default.map', name);
+      sessionStorage.setItem('atlas-map', name);
     }
     const failed = await storeFolder();
     if (failed) {
@@ -275,8 +279,7 @@ var AtlasPage = (function () {
       say('Import of ' + importing.file + ' failed: ' + messages.join(' ') + ' Reload the page to go on.');
       return;
     }
-    FS.writeFile(folder + '/default.map', importing.map);
-    await storeFolder();
+    sessionStorage.setItem('atlas-map', importing.map);
     reloadPage();
   }
 
