@@ -46,6 +46,9 @@ class WebFileSystem final : public FileSystem {
     return posix_.ListFolder(folder, names, error);
   }
   std::string CurrentFolder() override { return posix_.CurrentFolder(); }
+  bool ChangeFolder(const std::string& path, FsError* error) override {
+    return posix_.ChangeFolder(path, error);
+  }
 
   FsHandle Create(const std::string& path, const std::string& permissionsOf,
                   FsError* error) override {
@@ -73,6 +76,10 @@ class WebFileSystem final : public FileSystem {
   bool HardLink(const std::string& existing, const std::string& name,
                 FsError* error) override {
     return posix_.HardLink(existing, name, error);
+  }
+
+  bool MakeFolder(const std::string& path, FsError* error) override {
+    return posix_.MakeFolder(path, error);
   }
 
   FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) override {
