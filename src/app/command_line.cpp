@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/state.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
 #include "platform/backend_headless.h"

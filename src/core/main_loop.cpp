@@ -1,4 +1,5 @@
 #include "core/main_loop.h"
+#include "screens/file_problem_boxes.h"
 
 #include <vector>
 
@@ -10,10 +11,11 @@
 #include "core/status_panel.h"
 #include "screens/button_box.h"
 #include "screens/notice_box.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
@@ -126,7 +128,7 @@ void CycleMode(State& s) {
 }
 
 void ReloadMap(State& s) {
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   WholeRedraw(s);
 }
 

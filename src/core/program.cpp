@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "screens/file_problem_boxes.h"
 
 #include <cstdio>
 
@@ -9,6 +10,7 @@
 #include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "files/save_set.h"
 #include "screens/button_box.h"
@@ -64,7 +66,7 @@ int RunProgram(const std::string& map) {
   SetStartupPalette();
   TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);

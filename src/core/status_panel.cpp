@@ -6,6 +6,12 @@
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
 
+namespace {
+
+int StatusLineY(int line) { return kScreenLayout.statusY + line * kScreenLayout.statusLineH; }
+
+}  // namespace
+
 std::string BitString6(int n) {
   std::string bits(6, '0');
   for (int b = 0; b < 6; ++b)
@@ -28,12 +34,11 @@ void UpdateStatusPanel(State& s) {
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
   const ScreenLayout& p = kScreenLayout;
-  auto lineY = [](int line) { return kScreenLayout.statusY + line * kScreenLayout.statusLineH; };
-  DrawText(p.statusX, lineY(0), "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
+  DrawText(p.statusX, StatusLineY(0), "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
   // Padded so a shorter number does not leave old digits standing.
-  DrawText(p.statusX, lineY(1), FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
-  DrawText(p.statusX, lineY(2), "ROAD   :" + BitString6(roads), 3, 0);
-  DrawText(p.statusSecondKindX, lineY(2), BitString6(roads >> 8), 12, 0);
-  DrawText(p.statusX, lineY(3), "River  :" + BitString6(rivers), 3, 0);
-  DrawText(p.statusSecondKindX, lineY(3), BitString6(rivers >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(1), FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
+  DrawText(p.statusX, StatusLineY(2), "ROAD   :" + BitString6(roads), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(2), BitString6(roads >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(3), "River  :" + BitString6(rivers), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(3), BitString6(rivers >> 8), 12, 0);
 }

@@ -2,6 +2,7 @@
 #include "files/map_data.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -23,19 +24,10 @@
 
 namespace {
 
-const char* const kTooLarge = "Map Data File too Large";
-const char* const kDamaged = "Map Data File damaged";
-
-std::string PathLine(const std::string& file) { return CurrentDirectory() + "/" + file; }
-
-void BlankMapBox(const std::string& first, const std::string& file) {
-  ButtonBox({first, PathLine(file), "Starting with blank Map", ""}, {"  OK  "});
-}
-
 // The blank map in place of a file that is there but was refused.
-void RefuseMapFile(State& s, const std::string& why, const std::string& file) {
-  NoteRefusedFile(s, file);
-  BlankMapBox(why, file);
+void RefuseMapFile(State& s, FileProblem problem, FileProblems& problems) {
+  NoteRefusedFile(s, problem.file);
+  problems.push_back(std::move(problem));
   SetBlankMap(s);
 }
 
@@ -90,7 +82,12 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   return bytes;
 }
 
-std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+namespace {
+
+// Why the bytes are no map file, or none.
+std::optional<FileProblemKind> DecodeMap(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+  constexpr FileProblemKind kTooLarge = FileProblemKind::kMapTooLarge;
+  constexpr FileProblemKind kDamaged = FileProblemKind::kMapDamaged;
   words.clear();
   if (bytes.size() > kMaxMapFileReadBytes) return kTooLarge;
   if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
@@ -111,7 +108,14 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
   words = std::move(w);
-  return "";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+  const std::optional<FileProblemKind> refused = DecodeMap(bytes, words);
+  return refused ? ProblemTitle({*refused, "", ""}) : "";
 }
 
 void SetBlankMap(State& s) {
@@ -142,30 +146,30 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
   s.MapDataBuffer = std::move(w);
 }
 
-void LoadMapData(State& s, const std::string& name) {
+void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
   TakeMapLock(name);
   // A folder, pipe or device of that name is refused by the read below.
   if (!AnythingAt(file)) {
-    BlankMapBox("Map Data File Not Found", file);
+    problems.push_back({FileProblemKind::kMapNotFound, file, ""});
     SetBlankMap(s);
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, nullptr);
+  std::string why;
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, &why);
   if (fault == ReadFault::kTooLarge) {
-    RefuseMapFile(s, kTooLarge, file);
+    RefuseMapFile(s, {FileProblemKind::kMapTooLarge, file, why}, problems);
     return;
   }
   if (fault != ReadFault::kNone) {
-    RefuseMapFile(s, "Map Data File could not be read", file);
+    RefuseMapFile(s, {FileProblemKind::kMapUnreadable, file, why}, problems);
     return;
   }
   std::vector<int16_t> w;
-  std::string refusal = DecodeMapData(bytes, w);
-  if (!refusal.empty()) {
-    RefuseMapFile(s, refusal, file);
+  if (const std::optional<FileProblemKind> refused = DecodeMap(bytes, w)) {
+    RefuseMapFile(s, {*refused, file, ""}, problems);
     return;
   }
 

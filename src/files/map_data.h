@@ -7,6 +7,7 @@
 
 #include "model/names.h"
 #include "model/state.h"
+#include "files/file_problems.h"
 
 // The bytes of the map file for the current map (also fills MapDataBuffer).
 std::vector<uint8_t> EncodeMapData(State& s);
@@ -17,7 +18,8 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
 // Sets the map state from words DecodeMapData accepted, as a load does.
 void SetMapFromWords(State& s, std::vector<int16_t> words);
 
-void LoadMapData(State& s, const std::string& name);
+// Loads the map file, or the blank map with what was wrong in problems.
+void LoadMapData(State& s, const std::string& name, FileProblems& problems);
 // Writes the map file, the palette file and the tile sheet in one step; false
 // when the map was not saved (the user was told why).
 bool SaveMapData(State& s, const std::string& name);

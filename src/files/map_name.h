@@ -1,11 +1,11 @@
-// "default.map" and the map name dialogs.
+// The map's base name: the rule it keeps, and "default.map" that names it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "model/state.h"
-
+inline constexpr const char* kDefaultsFile = "default.map";
+inline constexpr const char* kBuiltInName = "maptiles";   // when default.map names none
 // "default.map" holds one short line; a larger file is not read.
 constexpr size_t kDefaultsFileLimit = 4096;
 
@@ -22,7 +22,5 @@ struct DefaultsName {
   std::string name, refused, why;
 };
 DefaultsName ReadDefaultsName();
-// A box saying why a refused name is not used; nothing for a used one.
-void TellRefusedDefaultsName(const DefaultsName& d);
-void InputMapName(State& s, std::string& name);
-void MakeDefaultDialog(State& s, const std::string& name);
+// Makes name the one start-up uses; false with why when the file was not written.
+bool WriteDefaultsName(const std::string& name, std::string* error);

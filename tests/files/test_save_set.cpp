@@ -12,6 +12,7 @@
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
@@ -19,6 +20,7 @@
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
+#include "screens/file_problem_boxes.h"
 
 namespace fs = std::filesystem;
 
@@ -61,7 +63,7 @@ class SaveSetTest : public FilesTest {
   void SaveOldSet() {
     SetBlankMap(s);
     s.TilesFileName = "maptiles";
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     Input().Key(13);   // the saved notice
     ASSERT_TRUE(SaveMapData(s, "maptiles"));
     old = ReadSet();
@@ -378,7 +380,7 @@ TEST_F(SaveSetTest, ASecondEditorIsToldAtStartAndAskedBeforeItSaves) {
 
   std::string shot = QueueShot("start.bmp");
   Input().Key(13);
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_TRUE(BoxShown(shot, {"This map is open in another editor:", "maptiles.bin",
                               "What either of you saves replaces the other's.", ""}));
 
