@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/edit_history.h"
+#include "core/map_tools.h"
 #include "core/menus.h"
 #include "core/window_title.h"
 #include "model/numbers.h"
@@ -19,12 +20,13 @@
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"
 #include "render/roads_rivers.h"
+#include "render/selection_outline.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "screens/color_editor.h"
@@ -67,14 +69,15 @@ void SelectTileAsStep(State& s, EditHistory& history) {
   history.Commit(s);
 }
 
-void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag) {
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, ToolPress& press) {
+  if (press.tool == PressTool::kNone) BeginMapPress(s, press);
   switch (s.EditMode) {
     case mode::kAddTile:
-      if (CursorOnMap(s) && s.LeftButton) {
-        s.MapTerrain.At(s.CursorCellX, s.CursorCellY) = Wrap16(s.CurrentTile);
-        DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
-      } else if (s.RightButton) {
+      if (press.tool == PressTool::kSelector) {
         SelectTileAsStep(s, history);
+        press.tool = PressTool::kDone;
+      } else {
+        ActOnToolPress(s, press);
       }
       break;
     case mode::kAddRoad1:
@@ -228,6 +231,7 @@ void ShowHint(const char* text, double seconds) {
 
 void ShowModeCaption(const State& s) {
   DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
+  ShowBrushCaption(s);
 }
 
 void HandleMouseClick(State& s, EditHistory& history) {
@@ -313,8 +317,12 @@ void RunCommand(State& s, EditHistory& history, int code) {
   const bool tiles = code >= command::kSelectTile && code <= command::kTileSize;
   history.Begin(s, tiles);
   // A loaded map starts a history of its own.
-  if (DispatchCommand(s, code)) history.Clear();
-  else history.Commit(s);
+  if (DispatchCommand(s, code)) {
+    history.Clear();
+    ForgetSelection(s);
+  } else {
+    history.Commit(s);
+  }
   RefreshWindowTitle(s);
 }
 
@@ -328,8 +336,11 @@ void RunKey(State& s, EditHistory& history, int key) {
     history.Begin(s, false);
     ActOnKey(s, key);
     history.Commit(s);
+  } else if (RunToolKey(s, history, key)) {
+    // Ctrl+B, C, X, V and F2: each edit a step of its own
   } else if (ActOnKey(s, key)) {
     history.Clear();   // F6 replaced the map
+    ForgetSelection(s);
   }
   RefreshWindowTitle(s);
 }
@@ -338,6 +349,7 @@ void MainLoop(State& s) {
   BarRepeat repeat;
   EditHistory history;
   RiverDrag drag;
+  ToolPress press;
   do {
     MousePoll();
     UpdateStatusPanel(s);
@@ -345,11 +357,12 @@ void MainLoop(State& s) {
     // A stroke is one step from press to release. The tile box opens its own
     // step, with the tile pictures.
     if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
-    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag);
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, press);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
     if (s.LeftButton == 0 && s.RightButton == 0) {
       EndRiverDrag(drag);
+      if (press.tool != PressTool::kNone) EndToolPress(s, press);
       if (history.IsOpen()) {
         history.Commit(s);
         RefreshWindowTitle(s);
@@ -365,6 +378,7 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
+    if (s.Selection.active) MarchSelectionOutline(s, ClockSeconds());
     if (s.QuitFlag) ConfirmQuit(s);
   } while (!s.QuitFlag);
 }
@@ -405,6 +419,9 @@ void AddNewTile(State& s) {
   // tile past the new grid's slots would be dropped by the next save.
   if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
+  // The new tile is the map as drawn, without the selection's dashes.
+  EraseSelectionOutline(s);
   s.Tiles[static_cast<size_t>(s.TileCount)] =
       CaptureTile(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99);
+  DrawSelectionOutline(s, s.ScrollX, s.ScrollY);
 }

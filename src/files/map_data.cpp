@@ -20,7 +20,7 @@
 #include "model/hex_geometry.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 
 namespace {
 
@@ -124,7 +124,8 @@ void SetBlankMap(State& s) {
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.blank) SetHeaderValue(s, f, *f.blank);
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
-  // All zeros, unlike every cell, so the blank map counts as changed at quit.
+  // No file holds it: it counts as changed at quit.
+  ForgetSavedMap(s);
   s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
 }
 
@@ -143,6 +144,7 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
       s.MapRivers.At(x, y) = w[k++];
     }
   }
+  RememberLoadedMap(s, w);
   s.MapDataBuffer = std::move(w);
 }
 
@@ -220,7 +222,7 @@ bool SaveMapData(State& s, const std::string& name) {
     ForgetRefusedFile(s, file);
     notice += "|  Old " + file + " kept as " + backup;
   }
-  RememberSavedPictures(s);
+  MarkAsSaved(s);
   NoticeBox(notice, 3);
   return true;
 }

@@ -8,7 +8,7 @@
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 #include "model/sheet_layout.h"
 #include "model/tile_store.h"
 

@@ -73,6 +73,7 @@ int ExtendedKeyCode(SDL_Keycode key, uint16_t mod) {
     case SDLK_END: return keycode::kEnd;
     case SDLK_INSERT: return keycode::kIns;
     case SDLK_DELETE: return keycode::kDel;
+    case SDLK_F2: return keycode::kF2;
     case SDLK_F5: return keycode::kF5;
     case SDLK_F6: return keycode::kF6;
     case SDLK_F7: return keycode::kF7;

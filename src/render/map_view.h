@@ -7,6 +7,9 @@
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
 // neighbourhood of cell (cellX, cellY).
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY);
+// The same for the cells of a rectangle that an edit changed: the tiles one
+// cell around them, the overlays two, as far as the window shows them.
+void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY);
 
 // Draws tiles and the five overlay sweeps for the cells in the given ranges,
 // with every cell rectangle where the layout puts it. Shared by the map view

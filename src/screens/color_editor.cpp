@@ -13,7 +13,7 @@
 #include "screens/notice_box.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 #include "render/shown_colours.h"
 #include "platform/safe_files.h"
 

@@ -9,7 +9,7 @@
 #include "core/edit_history.h"
 #include "core/main_loop.h"
 #include "core/window_title.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"
 #include "platform/key_codes.h"

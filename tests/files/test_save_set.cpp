@@ -203,7 +203,7 @@ TEST_F(SaveSetTest, AFailedRenamePutsBackWhatWasReplacedOrSaysWhatWasNot) {
     ChangeMap();
     SetBytes next;
     next.file[0] = EncodeMapData(s);
-    s.MapDataBuffer = std::vector<int16_t>(old.file[0].size(), 0);   // unsaved again
+    s.Saved.reset();   // unsaved again
     g_renames = 0;
     SetFileStepHookForTest(c.hook);
     std::string shot = QueueShot("box.bmp");
