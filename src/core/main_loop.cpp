@@ -33,6 +33,7 @@
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
 #include "screens/tile_selector.h"
+#include "screens/map_save.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 std::string ProblemTitle(const FileProblem& p) {
   switch (p.kind) {
+    case FileProblemKind::kMapOpenElsewhere: return "This map is open in another editor:";
     case FileProblemKind::kMapNotFound: return "Map Data File Not Found";
     case FileProblemKind::kMapTooLarge: return "Map Data File too Large";
     case FileProblemKind::kMapUnreadable: return "Map Data File could not be read";
@@ -16,6 +17,7 @@ std::string ProblemTitle(const FileProblem& p) {
 
 std::string ProblemOutcome(const FileProblem& p) {
   switch (p.kind) {
+    case FileProblemKind::kMapOpenElsewhere: return "What either of you saves replaces the other's.";
     case FileProblemKind::kMapNotFound:
     case FileProblemKind::kMapTooLarge:
     case FileProblemKind::kMapUnreadable:

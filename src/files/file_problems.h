@@ -6,6 +6,7 @@
 #include <vector>
 
 enum class FileProblemKind {
+  kMapOpenElsewhere,   // another editor has the map open: saves replace each other's
   kMapNotFound,        // no map file: a blank map instead
   kMapTooLarge,        // refused by its size or its cell count: a blank map
   kMapUnreadable,      // the system would not give its bytes: a blank map

@@ -10,9 +10,7 @@
 
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "screens/button_box.h"
 #include "platform/dos_helpers.h"
-#include "screens/notice_box.h"
 #include "files/map_format.h"
 #include "files/map_lock.h"
 #include "files/save_set.h"
@@ -24,6 +22,11 @@
 
 namespace {
 
+// A setting as loading takes it from the file's words.
+int Loaded(const std::vector<int16_t>& w, const HeaderSetting& f) {
+  return WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+}
+
 // The blank map in place of a file that is there but was refused.
 void RefuseMapFile(State& s, FileProblem problem, FileProblems& problems) {
   NoteRefusedFile(s, problem.file);
@@ -31,17 +34,6 @@ void RefuseMapFile(State& s, FileProblem problem, FileProblems& problems) {
   SetBlankMap(s);
 }
 
-void NotSavedBox(const std::string& file, const std::string& why) {
-  ButtonBox({"Map not saved", file + " was not written:", why, ""}, {"  OK  "});
-}
-
-void PartlySavedBox(const SaveOutcome& out) {
-  std::string replaced;
-  for (const std::string& file : out.replaced) replaced += (replaced.empty() ? "" : ", ") + file;
-  ButtonBox({"Map only partly saved: the old files could", "not all be put back. New: " + replaced,
-             out.file + ": " + out.why, ""},
-            {"  OK  "});
-}
 
 int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
   // A half word at the very end reads its missing byte as 0.
@@ -100,10 +92,11 @@ std::optional<FileProblemKind> DecodeMap(const std::vector<uint8_t>& bytes, std:
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
   for (const HeaderSetting& f : kHeaderSettings) {
-    const int v = WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+    const int v = Loaded(w, f);
     if (v < f.loadMin || v > f.max) return kDamaged;
   }
-  int64_t cells = static_cast<int64_t>(HeaderWordAsLoaded(1, w[1])) * HeaderWordAsLoaded(2, w[2]);
+  int64_t cells = static_cast<int64_t>(Loaded(w, HeaderSettingNamed("MapCellsX"))) *
+                  Loaded(w, HeaderSettingNamed("MapCellsY"));
   if (cells > kMaxMapCells) return kTooLarge;
   if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
@@ -131,9 +124,8 @@ void SetBlankMap(State& s) {
 
 void SetMapFromWords(State& s, std::vector<int16_t> w) {
   // The buffer keeps the words as stored; the state takes them as loaded.
-  ResizeMapLayers(s, HeaderWordAsLoaded(1, w[1]), HeaderWordAsLoaded(2, w[2]));
-  for (const HeaderSetting& f : kHeaderSettings)
-    SetHeaderValue(s, f, static_cast<int16_t>(WordAsLoaded(f, w[static_cast<size_t>(f.word)])));
+  ResizeMapLayers(s, Loaded(w, HeaderSettingNamed("MapCellsX")), Loaded(w, HeaderSettingNamed("MapCellsY")));
+  for (const HeaderSetting& f : kHeaderSettings) SetHeaderValue(s, f, Loaded(w, f));
   ComputeViewLimits(s, true);
 
   size_t k = kMapHeaderWords + 1;
@@ -151,7 +143,7 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
 void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
-  TakeMapLock(name);
+  if (TakeMapLock(name)) problems.push_back({FileProblemKind::kMapOpenElsewhere, file, ""});
   // A folder, pipe or device of that name is refused by the read below.
   if (!AnythingAt(file)) {
     problems.push_back({FileProblemKind::kMapNotFound, file, ""});
@@ -178,22 +170,21 @@ void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   SetMapFromWords(s, std::move(w));
 }
 
-bool SaveMapData(State& s, const std::string& name) {
+std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name) {
+  MapSaveReport out;
+  out.file = MapFileName(name, ".bin");
+  // An empty name would give hidden files the program cannot find again.
+  if (out.file == ".bin") out.why = "the map name is empty";
+  else if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells)
+    out.why = "a map file holds at most " + std::to_string(kMaxMapCells) + " cells";
+  if (out.why.empty()) return std::nullopt;
+  return out;
+}
+
+MapSaveReport WriteMapSet(State& s, const std::string& name) {
   std::string bin = MapFileName(name, ".bin");
   std::string pal = MapFileName(name, ".pal");
-  if (bin == ".bin") {
-    // An empty name would give hidden files the program cannot find again.
-    NotSavedBox(bin, "the map name is empty");
-    return false;
-  }
-  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells) {
-    NotSavedBox(bin, "a map file holds at most " + std::to_string(kMaxMapCells) + " cells");
-    return false;
-  }
-  if (!MaySaveOverOtherEditor(name)) return false;
-
-  // The image stays the last saved one unless every file was written, so the
-  // quit check still offers to save after a failure.
+  // The word image stays that of the files on disk unless every file was written.
   std::vector<int16_t> previous = s.MapDataBuffer;
   SaveSet set(MapFileName(name, ""));
   const std::string bmp = MapFileName(s.TilesFileName, ".bmp");
@@ -210,19 +201,17 @@ bool SaveMapData(State& s, const std::string& name) {
   add(bin, EncodeMapData(s));
   add(pal, EncodePaletteText(s.Colours));
   add(bmp, TileSheetBytes(s, s.TileCount));
-  SaveOutcome out = set.Commit();
-  if (!out.saved) {
+  const SaveOutcome done = set.Commit();
+  MapSaveReport out;
+  out.saved = done.saved;
+  out.file = done.file;
+  out.why = done.why;
+  out.replaced = done.replaced;
+  if (!done.saved) {
     s.MapDataBuffer = std::move(previous);
-    if (out.replaced.empty()) NotSavedBox(out.file, out.why);
-    else PartlySavedBox(out);
-    return false;
+    return out;
   }
-  std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
-  for (const auto& [file, backup] : kept) {
-    ForgetRefusedFile(s, file);
-    notice += "|  Old " + file + " kept as " + backup;
-  }
-  MarkAsSaved(s);
-  NoticeBox(notice, 3);
-  return true;
+  for (const auto& kept_file : kept) ForgetRefusedFile(s, kept_file.first);
+  out.kept = std::move(kept);
+  return out;
 }

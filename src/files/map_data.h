@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,16 @@ void SetMapFromWords(State& s, std::vector<int16_t> words);
 
 // Loads the map file, or the blank map with what was wrong in problems.
 void LoadMapData(State& s, const std::string& name, FileProblems& problems);
-// Writes the map file, the palette file and the tile sheet in one step; false
-// when the map was not saved (the user was told why).
-bool SaveMapData(State& s, const std::string& name);
+// What writing the map's three files came to.
+struct MapSaveReport {
+  bool saved = false;
+  std::string file, why;               // not saved: the file and the system's reason
+  std::vector<std::string> replaced;   // not saved, but these new files stay in place
+  std::vector<std::pair<std::string, std::string>> kept;  // refused files kept as backups
+};
+// Why the map cannot be saved as name (file and reason), or none.
+std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name);
+// Writes the map file, the palette file and the tile sheet in one step, a
+// refused file kept under a backup name first. Marks nothing saved.
+MapSaveReport WriteMapSet(State& s, const std::string& name);
 void SetBlankMap(State& s);

@@ -17,7 +17,9 @@ bool AboutTheMapFile(FileProblemKind kind) {
 void ShowFileProblem(const FileProblem& p) {
   const std::string path = CurrentDirectory() + "/" + p.file;
   // The last line stays empty: the button row covers its foot.
-  if (AboutTheMapFile(p.kind))
+  if (p.kind == FileProblemKind::kMapOpenElsewhere)
+    ButtonBox({ProblemTitle(p), p.file, ProblemOutcome(p), ""}, {"  OK  "});
+  else if (AboutTheMapFile(p.kind))
     ButtonBox({ProblemTitle(p), path, ProblemOutcome(p), ""}, {"  OK  "});
   else
     ButtonBox({ProblemTitle(p), path, p.reason, ProblemOutcome(p), ""}, {"  OK  "});

@@ -7,6 +7,7 @@
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 

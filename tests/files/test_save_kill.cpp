@@ -22,6 +22,7 @@
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
 #include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 

@@ -7,6 +7,7 @@
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
 #include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 

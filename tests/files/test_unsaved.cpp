@@ -11,6 +11,7 @@
 #include "render/tile_pictures.h"
 #include "render/shown_colours.h"
 #include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace {
 

@@ -79,7 +79,13 @@ TEST(MapToolsScenario, BrushCaptionSelectionAndOverviewOfTheLargestMap) {
                                   "key F2\n"
                                   "shot overview.bmp\n"
                                   "click 400 250\n"
-                                  "shot moved.bmp\n");
+                                  "shot moved.bmp\n"
+                                  "key F2\n"
+                                  "key Esc\n"           // closes it, and quits nothing
+                                  "shot back_by_key.bmp\n"
+                                  "key F2\n"
+                                  "click 400 250 right\n"
+                                  "shot back_by_right.bmp\n");
   ASSERT_EQ(run.status, 0) << run.output;
 
   const Picture brush = Shot(folder + "/brush.bmp");
@@ -116,6 +122,9 @@ TEST(MapToolsScenario, BrushCaptionSelectionAndOverviewOfTheLargestMap) {
   const Picture moved = Shot(folder + "/moved.bmp");
   EXPECT_GT(MapWindowDifferences(moved, brush), 770 * 440 / 2);
   EXPECT_TRUE(TextShownAt(moved, 0, 580, "To Scroll use Arrow Keys", 4, 0));
+  // A key or the right button closes it as it was.
+  for (const char* back : {"back_by_key.bmp", "back_by_right.bmp"})
+    EXPECT_EQ(Shot(folder + "/" + back).pixels, moved.pixels) << back;
 }
 
 // The map file a save writes: as loaded, after an edit, after undoing and
