@@ -33,8 +33,6 @@ void Report(benchmark::State& state, double edit, double action, double redraw) 
   state.counters["x_redraw_action"] = action / redraw;
 }
 
-EditableMap MapOf(State& s) { return {s.MapTerrain, s.MapRoads, s.MapRivers, true}; }
-
 // Every cell one terrain, so each fill covers the whole map; the next fill
 // turns it back.
 void BM_FillOfTheWholeLargestMap(benchmark::State& state) {
@@ -68,13 +66,13 @@ void BM_PasteOfA50By50Piece(benchmark::State& state) {
   s->ScrollX = kScrollX;
   s->ScrollY = kScrollY;
   const double redraw = WholeRedrawSeconds(*s);
-  const MapPiece piece = CopyPiece(MapOf(*s), {0, 0, 49, 49});
+  const MapPiece piece = CopyPiece(EditableOf(*s), {0, 0, 49, 49});
   const Cell to{25, 13};
-  const double edit = BestSeconds(10, [&] { PastePiece(MapOf(*s), piece, to); });
+  const double edit = BestSeconds(10, [&] { PastePiece(EditableOf(*s), piece, to); });
   EditHistory history;
   const double action = bench::MeanSeconds(state, [&] {
     history.Begin(*s, false);
-    const CellRect changed = PastePiece(MapOf(*s), piece, to);
+    const CellRect changed = PastePiece(EditableOf(*s), piece, to);
     history.Commit(*s);
     DrawMapViewCells(*s, changed, kScrollX, kScrollY);
   });

@@ -18,8 +18,6 @@ constexpr int kToolLineY = kScreenLayout.toolLineY, kMessageLength = 44;
 constexpr int kMessageX = kScreenLayout.statusSecondKindX;
 constexpr int kBrushCaptionX = kScreenLayout.brushCaptionX;
 
-EditableMap MapOf(State& s) { return {s.MapTerrain, s.MapRoads, s.MapRivers, UpDown(s)}; }
-
 bool CursorOnMap(const State& s) { return s.MapTerrain.Contains(s.CursorCellX, s.CursorCellY); }
 Cell CursorCell(const State& s) { return {s.CursorCellX, s.CursorCellY}; }
 
@@ -48,10 +46,9 @@ CellRect Around(const std::vector<Cell>& cells) {
 
 void Fill(State& s) {
   const int16_t tile = Wrap16(s.CurrentTile);
-  const std::vector<Cell> region = FillRegion(s.MapTerrain, UpDown(s), CursorCell(s));
-  const int filled = FloodFill(s.MapTerrain, UpDown(s), CursorCell(s), tile);
-  if (filled > 0) DrawMapViewCells(s, Around(region), s.ScrollX, s.ScrollY);
-  ShowToolMessage(s, "Filled " + std::to_string(filled) + " hexes with tile " + std::to_string(tile));
+  const std::vector<Cell> filled = FloodFill(s.MapTerrain, UpDown(s), CursorCell(s), tile);
+  if (!filled.empty()) DrawMapViewCells(s, Around(filled), s.ScrollX, s.ScrollY);
+  ShowToolMessage(s, "Filled " + std::to_string(filled.size()) + " hexes with tile " + std::to_string(tile));
 }
 
 void Replace(State& s) {
@@ -95,14 +92,14 @@ PressTool ChooseTool(const State& s) {
 }
 
 void Copy(State& s) {
-  s.Clipboard = CopyPiece(MapOf(s), s.Selection.cells);
+  s.Clipboard = CopyPiece(EditableOf(s), s.Selection.cells);
   ShowToolMessage(s, "Copied " + SizeText(s.Clipboard));
 }
 
 void Cut(State& s, EditHistory& history) {
   history.Begin(s, false);
   Copy(s);
-  ClearPiece(MapOf(s), s.Selection.cells);
+  ClearPiece(EditableOf(s), s.Selection.cells);
   history.Commit(s);
   DrawMapViewCells(s, ClipToMap(s.MapTerrain, s.Selection.cells), s.ScrollX, s.ScrollY);
   ShowToolMessage(s, "Cut " + SizeText(s.Clipboard));
@@ -119,7 +116,7 @@ void Paste(State& s, EditHistory& history) {
     return;
   }
   history.Begin(s, false);
-  const CellRect changed = PastePiece(MapOf(s), s.Clipboard, CursorCell(s));
+  const CellRect changed = PastePiece(EditableOf(s), s.Clipboard, CursorCell(s));
   history.Commit(s);
   DrawMapViewCells(s, changed, s.ScrollX, s.ScrollY);
   ShowToolMessage(s, "Pasted " + SizeText(s.Clipboard));

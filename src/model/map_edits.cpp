@@ -79,11 +79,11 @@ std::vector<Cell> FillRegion(const MapLayer& terrain, bool upDown, Cell start) {
   return region;
 }
 
-int FloodFill(MapLayer& terrain, bool upDown, Cell start, int16_t tile) {
-  if (!OnMap(terrain, start) || terrain.At(start.column, start.row) == tile) return 0;
-  const std::vector<Cell> region = FillRegion(terrain, upDown, start);
+std::vector<Cell> FloodFill(MapLayer& terrain, bool upDown, Cell start, int16_t tile) {
+  if (!OnMap(terrain, start) || terrain.At(start.column, start.row) == tile) return {};
+  std::vector<Cell> region = FillRegion(terrain, upDown, start);
   for (const Cell& c : region) terrain.At(c.column, c.row) = tile;
-  return static_cast<int>(region.size());
+  return region;
 }
 
 int NextBrushSize(int size) {

@@ -8,6 +8,7 @@
 
 #include "model/hex_geometry.h"
 #include "model/map_piece.h"
+#include "model/document.h"
 #include "model/map_layer.h"
 
 // The layers an edit works on, and the grain their hex neighbours follow.
@@ -18,11 +19,16 @@ struct EditableMap {
   bool upDown;   // false: ACROSS
 };
 
+inline EditableMap EditableOf(Document& d) {
+  return {d.MapTerrain, d.MapRoads, d.MapRivers, d.MapGrain != 0};
+}
+
 // The cells of the connected region of start's terrain: hex neighbours of the
 // grain, within the map. Empty when start lies off the map.
 std::vector<Cell> FillRegion(const MapLayer& terrain, bool upDown, Cell start);
-// Paints the region with tile; how many cells changed.
-int FloodFill(MapLayer& terrain, bool upDown, Cell start, int16_t tile);
+// Paints the region with tile: the cells that changed (none when start
+// already holds the tile).
+std::vector<Cell> FloodFill(MapLayer& terrain, bool upDown, Cell start, int16_t tile);
 
 // Brush sizes in hexes: the cell, its ring, the next ring.
 constexpr int kBrushSizes[] = {1, 7, 19};

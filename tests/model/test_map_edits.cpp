@@ -88,9 +88,9 @@ TEST(MapEdits, FillOfTheLargestMapCoversItAndOffTheMapDoesNothing) {
   MapLayer terrain;
   terrain.Resize(185, 59);
   terrain.Fill(1);
-  EXPECT_EQ(FloodFill(terrain, true, {184, 58}, 3), 185 * 59);
-  EXPECT_EQ(FloodFill(terrain, false, {185, 0}, 4), 0);
-  EXPECT_EQ(FloodFill(terrain, false, {-1, 0}, 4), 0);
+  EXPECT_EQ(FloodFill(terrain, true, {184, 58}, 3).size(), 185u * 59u);
+  EXPECT_TRUE(FloodFill(terrain, false, {185, 0}, 4).empty());
+  EXPECT_TRUE(FloodFill(terrain, false, {-1, 0}, 4).empty());
 }
 
 TEST(MapEdits, BrushShapesAtOddAndEvenCellsClippedAtTheEdges) {
