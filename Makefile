@@ -7,8 +7,8 @@ WERROR ?= OFF
 # Where the browser build keeps the libraries it builds from Debian's sources.
 ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
-.PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench pictures install deb \
-	check-deb web test-web clean
+.PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench bench-latency \
+	pictures install deb check-deb web test-web clean
 
 deps:
 	@scripts/install-deps
@@ -47,8 +47,14 @@ lto: deps
 fuzz: deps fuzz-deps
 	@WERROR=$(WERROR) scripts/run-fuzz
 
-bench: build
-	$(BUILD)/atlas_bench
+# The window benchmarks run on a private Xvfb, through X11 as the user's
+# window does; bench-latency also measures Tiled's window when it is installed.
+bench: build bench-latency
+	python3 bench/on_xvfb.py $(BUILD)/atlas_bench
+	python3 bench/window_cpu.py $(BUILD)
+
+bench-latency: build
+	python3 bench/latency.py $(BUILD)
 
 web-deps:
 	@scripts/install-deps web

@@ -49,7 +49,7 @@ void BM_FillOfTheWholeLargestMap(benchmark::State& state) {
   };
   const double edit = BestSeconds(10, fill);
   EditHistory history;
-  const double action = bench::MeanSeconds(state, [&] {
+  const double action = bench::BestOfIterations(state, 1, [&] {
     history.Begin(*s, false);
     fill();
     history.Commit(*s);
@@ -70,7 +70,7 @@ void BM_PasteOfA50By50Piece(benchmark::State& state) {
   const Cell to{25, 13};
   const double edit = BestSeconds(10, [&] { PastePiece(EditableOf(*s), piece, to); });
   EditHistory history;
-  const double action = bench::MeanSeconds(state, [&] {
+  const double action = bench::BestOfIterations(state, 1, [&] {
     history.Begin(*s, false);
     const CellRect changed = PastePiece(EditableOf(*s), piece, to);
     history.Commit(*s);
@@ -87,7 +87,7 @@ void BM_OverviewOfTheLargestMap(benchmark::State& state) {
   const double redraw = WholeRedrawSeconds(*s);
   const OverviewFit fit = FitOverview(*s);
   const double edit = BestSeconds(4, [&] { benchmark::DoNotOptimize(OverviewPicture(*s, fit)); });
-  const double action = bench::MeanSeconds(state, [&] { DrawOverview(*s, fit); });
+  const double action = bench::BestOfIterations(state, 1, [&] { DrawOverview(*s, fit); });
   Report(state, edit, action, redraw);
 }
 

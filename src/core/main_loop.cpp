@@ -24,6 +24,7 @@
 #include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
+#include "model/hex_line.h"
 #include "render/map_view.h"
 #include "render/roads_rivers.h"
 #include "render/selection_outline.h"
@@ -50,9 +51,54 @@ struct BarRepeat {
   double next = 0;         // program time of the next repeat
 };
 
-bool CursorOnMap(const State& s) {
-  return s.MapTerrain.Contains(s.CursorCellX, s.CursorCellY) &&
-         PointInRect(s.CursorCellX, s.CursorCellY, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+// When the loop must look again without input: -1 for never.
+double NextDeadline(const State& s, const BarRepeat& repeat) {
+  double next = -1;
+  if (repeat.area != click::kNone) next = repeat.next;
+  if (s.Selection.active && (next < 0 || s.Selection.nextStep < next)) next = s.Selection.nextStep;
+  return next;
+}
+
+// A held left button in Add Tile: where the pointer was in the last pass and
+// the cell painted last, so the next pass paints the cells in between and
+// leaves a cell it already painted alone.
+struct Stroke {
+  bool held = false;
+  Point pointer;
+  int scrollX = 0, scrollY = 0;
+  Cell painted{-1, -1};
+};
+
+bool OnMap(const State& s, Cell c) {
+  return s.MapTerrain.Contains(c.column, c.row) &&
+         PointInRect(c.column, c.row, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+}
+
+bool CursorOnMap(const State& s) { return OnMap(s, Cell{s.CursorCellX, s.CursorCellY}); }
+
+
+// The brush on every cell of the map on the straight line from where the
+// pointer was in the last pass (if the button was held then, at this scroll)
+// to where it is: however fast it moved, no cell it crossed is left out.
+void PaintAlongPointer(State& s, Stroke& stroke) {
+  const Point now{s.PointerX, s.PointerY};
+  const bool continues = stroke.held && stroke.scrollX == s.ScrollX && stroke.scrollY == s.ScrollY;
+  const Point from = continues ? stroke.pointer : now;
+  if (!continues) stroke.painted = Cell{-1, -1};
+  const HexLayout layout = MapWindowLayout(s, s.ScrollX, s.ScrollY);
+  std::vector<Cell> centres;
+  for (const Cell& c : CellsAlongLine(layout, from, now, kScreenLayout.map)) {
+    if (!OnMap(s, c)) continue;
+    // Held on the cell it painted: nothing to draw again.
+    if (c == stroke.painted && s.MapTerrain.At(c.column, c.row) == Wrap16(s.CurrentTile)) continue;
+    centres.push_back(c);
+    stroke.painted = c;
+  }
+  PaintBrushAlong(s, centres);
+  stroke.held = true;
+  stroke.pointer = now;
+  stroke.scrollX = s.ScrollX;
+  stroke.scrollY = s.ScrollY;
 }
 
 void WholeRedraw(State& s) { DrawMapView(s, kWholeView, kWholeView, s.ScrollX, s.ScrollY); }
@@ -70,11 +116,15 @@ void SelectTileAsStep(State& s, EditHistory& history) {
   history.Commit(s);
 }
 
-void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, ToolPress& press) {
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, ToolPress& press,
+                   Stroke& stroke) {
   if (press.tool == PressTool::kNone) BeginMapPress(s, press);
+  if (press.tool != PressTool::kPaint) stroke.held = false;
   switch (s.EditMode) {
     case mode::kAddTile:
-      if (press.tool == PressTool::kSelector) {
+      if (press.tool == PressTool::kPaint) {
+        PaintAlongPointer(s, stroke);
+      } else if (press.tool == PressTool::kSelector) {
         SelectTileAsStep(s, history);
         press.tool = PressTool::kDone;
       } else {
@@ -351,14 +401,22 @@ void MainLoop(State& s) {
   EditHistory history;
   RiverDrag drag;
   ToolPress press;
+  Stroke stroke;
   do {
+    // Asleep until input, or the next repeat of a held scroll bar or march
+    // of the selection's outline.
+    AwaitInput(NextDeadline(s, repeat));
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s, history);
     // A stroke is one step from press to release. The tile box opens its own
     // step, with the tile pictures.
     if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
-    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, press);
+    if (s.ClickArea != click::kMap) stroke.held = false;
+    // Anything but a press on the map may have drawn over the status panel
+    // (a menu, a box, a selector): it is drawn afresh in the next pass.
+    if (s.RightButton || (s.LeftButton && s.ClickArea != click::kMap)) s.StatusShown.clear();
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, press, stroke);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
     if (s.LeftButton == 0 && s.RightButton == 0) {
@@ -370,7 +428,12 @@ void MainLoop(State& s) {
       }
     }
 
-    RunKey(s, history, ReadKey());
+    const int key = ReadKey();
+    if (key != -1) {
+      stroke.held = false;
+      s.StatusShown.clear();
+    }
+    RunKey(s, history, key);
     ScrollByWheel(s);
 
     ClampScroll(s);
@@ -380,7 +443,10 @@ void MainLoop(State& s) {
       WholeRedraw(s);
     }
     if (s.Selection.active) MarchSelectionOutline(s, ClockSeconds());
-    if (s.QuitFlag) ConfirmQuit(s);
+    if (s.QuitFlag) {
+      s.StatusShown.clear();
+      ConfirmQuit(s);
+    }
   } while (!s.QuitFlag);
 }
 

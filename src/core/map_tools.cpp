@@ -137,6 +137,22 @@ void PaintBrushAt(State& s, int column, int row) {
   else DrawMapViewCells(s, painted, s.ScrollX, s.ScrollY);
 }
 
+void PaintBrushAlong(State& s, const std::vector<Cell>& centres) {
+  std::vector<Cell> painted;
+  CellRect around;
+  for (const Cell& c : centres) {
+    if (!s.MapTerrain.Contains(c.column, c.row)) continue;
+    const CellRect r = PaintBrush(s.MapTerrain, UpDown(s), c, s.BrushSize, Wrap16(s.CurrentTile));
+    painted.push_back(c);
+    if (r.Empty()) continue;
+    around = around.Empty() ? r
+                            : CellRect{MinOf(around.column0, r.column0), MinOf(around.row0, r.row0),
+                                       MaxOf(around.column1, r.column1), MaxOf(around.row1, r.row1)};
+  }
+  if (s.BrushSize <= 1) DrawMapCells(s, painted, s.ScrollX, s.ScrollY);
+  else DrawMapViewCells(s, around, s.ScrollX, s.ScrollY);
+}
+
 void ForgetSelection(State& s) {
   if (!s.Selection.active) return;
   DropSelection(s);

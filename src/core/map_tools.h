@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/edit_history.h"
 #include "model/hex_geometry.h"
@@ -13,6 +14,9 @@
 // it lies on the map), clipped at the map's edge, and redraws around it.
 // Every paint of Add Tile mode, held or dragged, goes through here.
 void PaintBrushAt(State& s, int column, int row);
+// The same centred on each cell in turn (a line a drag crossed), drawn in one
+// picture.
+void PaintBrushAlong(State& s, const std::vector<Cell>& centres);
 
 // Drops the selection (a load, a click outside it) and what the tool line
 // said about it.

@@ -25,7 +25,10 @@ namespace {
 // A key ends the pause early but stays for the program to read.
 void StartupPause() {
   double t0 = ClockSeconds();
-  while (!KeyWaiting() && ClockSeconds() - t0 < 1.0) MousePoll();
+  while (!KeyWaiting() && ClockSeconds() - t0 < 1.0) {
+    MousePoll();
+    AwaitInput(t0 + 1.0);
+  }
 }
 
 void DrawScreenFrame(State& s) {

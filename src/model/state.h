@@ -85,4 +85,7 @@ struct State : Document {
   MapSelection Selection;
   MapPiece Clipboard;                 // what Ctrl+C or Ctrl+X took
   std::string ToolLine;               // the status panel's tool line as last drawn
+  // The status panel's text as last drawn: the same text is not drawn again.
+  // Empty: draw it whatever it says.
+  std::string StatusShown;
 };

@@ -213,3 +213,19 @@ void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY)
   DrawSelectionOutline(s, scrollX, scrollY);
   ClipTo(kScreenLayout.screen);
 }
+
+void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY) {
+  if (cells.empty()) return;
+  HiddenPage page(s, kCopyShown);
+  EraseSelectionOutline(s);
+  ClipTo(kScreenLayout.map);
+  const HexLayout l = MapWindowLayout(s, scrollX, scrollY);
+  for (const Cell& c : cells) {
+    const CellRange tiles = CellNeighbourhood(s, c.column, c.row, 0);
+    const CellRange overlay = CellNeighbourhood(s, c.column, c.row, 1);
+    DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
+                  overlay.col0, overlay.col1, l);
+  }
+  DrawSelectionOutline(s, scrollX, scrollY);
+  ClipTo(kScreenLayout.screen);
+}

@@ -147,6 +147,7 @@ void EditColors(State& s, const std::string& name) {
 
   int i = 0, j = 0;
   for (bool done = false; !done;) {
+    AwaitInput();
     MousePoll();
     int buttons = MouseButtons();
     int x = MouseX(), y = MouseY();

@@ -27,6 +27,7 @@ var AtlasPage = (function () {
   let running = false;
   let leaving = false;      // the page reloads itself: no question
   let audio = null;
+  let wake = null;          // ends the program's wait early
   let importing = null;     // the import the page runs instead of the editor
   let startedAt = 0;        // the page's clock when the program started
   const messages = [];      // what the program wrote to standard error
@@ -179,6 +180,24 @@ var AtlasPage = (function () {
   }
 
   // --- the program's side ------------------------------------------------------
+  // The program waits for input or for ms, whichever comes first.
+  function wait(ms) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(done, ms);
+      function done() {
+        clearTimeout(timer);
+        wake = null;
+        resolve();
+      }
+      wake = done;
+    });
+  }
+
+  // After the event has reached SDL's own listeners, so the program finds it.
+  function woken() {
+    if (wake) setTimeout(wake, 0);
+  }
+
   function onTitle(title) {
     // The program's title: "Orbelin Atlas - NAME", " *" after it while unsaved.
     document.title = title;
@@ -402,6 +421,10 @@ var AtlasPage = (function () {
     $('download').addEventListener('click', downloadMap);
     $('exports').addEventListener('click', downloadExports);
     addEventListener('resize', fit);
+    for (const type of ['keydown', 'keyup', 'keypress', 'mousemove', 'mousedown', 'mouseup', 'wheel',
+      'mouseenter', 'mouseleave', 'focus', 'blur']) {
+      addEventListener(type, woken, { capture: true, passive: true });
+    }
     addEventListener('beforeunload', (e) => {
       if (running && unsaved && !leaving) {
         e.preventDefault();
@@ -411,13 +434,14 @@ var AtlasPage = (function () {
     fit();
   }
 
-  return { start, storeFolder, onTitle, beep, onExit, onOutput, onError, wirePage, openFiles,
+  return { start, storeFolder, wait, onTitle, beep, onExit, onOutput, onError, wirePage, openFiles,
            downloadMap, downloadExports, zip, state: () => ({ mapName, unsaved, running, startedAt }) };
 })();
 
 Module.canvas = document.getElementById('canvas');
 Module.noInitialRun = true;
 Module.atlasStoreFolder = AtlasPage.storeFolder;
+Module.atlasWait = AtlasPage.wait;
 Module.atlasTitle = AtlasPage.onTitle;
 Module.atlasBeep = AtlasPage.beep;
 Module.onExit = AtlasPage.onExit;

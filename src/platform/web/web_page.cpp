@@ -4,6 +4,7 @@
 
 namespace {
 
+EM_ASYNC_JS(void, PageWait, (int ms), { await Module.atlasWait(ms); });
 EM_JS(void, PageBeep, (), { if (Module.atlasBeep) Module.atlasBeep(); });
 EM_JS(void, PageTitle, (const char* title), {
   if (Module.atlasTitle) Module.atlasTitle(UTF8ToString(title));
@@ -11,7 +12,7 @@ EM_JS(void, PageTitle, (const char* title), {
 
 }  // namespace
 
-void WebYield(int ms) { emscripten_sleep(ms); }
+void WebYield(int ms) { PageWait(ms); }
 
 void WebBeep() { PageBeep(); }
 

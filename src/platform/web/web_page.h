@@ -4,8 +4,9 @@
 
 #include <string>
 
-// Gives the browser the tab for ms milliseconds (input, drawing, timers); the
-// program's stack is kept meanwhile, so its loops stay as they are.
+// Gives the browser the tab for ms milliseconds, or until input comes
+// (drawing, timers, events); the program's stack is kept meanwhile, so its
+// loops stay as they are.
 void WebYield(int ms);
 // A short square tone through Web Audio.
 void WebBeep();
