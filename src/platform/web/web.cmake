@@ -16,6 +16,7 @@ atlas_web_import(ZLIB libz.a ${ATLAS_WEB_PREFIX}/include)
 atlas_web_import(SDL2 libSDL2.a ${ATLAS_WEB_PREFIX}/include/SDL2)
 atlas_web_import(PNG libpng16.a ${ATLAS_WEB_PREFIX}/include PkgConfig::ZLIB)
 atlas_web_import(TINYXML2 libtinyxml2.a ${ATLAS_WEB_PREFIX}/include)
+atlas_web_import(ZSTD libzstd.a ${ATLAS_WEB_PREFIX}/include)
 
 # The program as orbelin-atlas.js and .wasm beside index.html, the page's own
 # code (page.js) inside the program's, and the example map within, to seed
