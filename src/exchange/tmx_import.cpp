@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -439,8 +440,8 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   std::vector<uint8_t> indices;
   uint8_t palette[256][3];
   PictureIndices(t.image, indices, palette, out.notes);
-  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
-  out.pal = EncodePaletteText();
+  std::memcpy(s.Colours, palette, sizeof s.Colours);
+  out.pal = EncodePaletteText(s.Colours);
   out.bmp = SheetFile(s, t, h, indices, palette);
   out.bin = EncodeMapData(s);
   RestoreRawHeader(props, out.bin);

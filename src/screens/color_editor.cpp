@@ -87,7 +87,7 @@ void SavePaletteFile(State& s, const std::string& name) {
       return;
     }
   }
-  if (SavePaletteText(file, &error)) {
+  if (WriteFileSafely(file, EncodePaletteText(s.Colours), &error)) {
     ForgetRefusedFile(s, file);
     RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
@@ -102,8 +102,8 @@ void SavePaletteFile(State& s, const std::string& name) {
 // the scratch file was not written on entry (an older one may be there) or
 // cannot be read back.
 void CancelChanges(State& s, bool scratchWritten, const int16_t entry[256][3]) {
-  if (scratchWritten && LoadPaletteText("tempPAL.txt")) {
-    TakeShownColours(s);
+  if (scratchWritten && ReadPaletteText("tempPAL.txt", s.Colours)) {
+    ShowMapColours(s);
     return;
   }
   for (int e = 0; e < 256; ++e) SetMapColour(s, e, entry[e][0], entry[e][1], entry[e][2]);
