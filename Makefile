@@ -5,7 +5,7 @@ WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
 
-.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench pictures clean
+.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench pictures windows windows-configure test-windows clean
 
 deps:
 	@scripts/install-deps
@@ -47,5 +47,31 @@ bench: build
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
+# The Windows build, cross-compiled with mingw-w64 against libraries built
+# once into a cache outside the clone (scripts/build-windows-libs), and its
+# zip: build-windows/dist/orbelin-atlas-windows.zip.
+WINDOWS_BUILD ?= build-windows
+
+$(WINDOWS_BUILD)/host/font2cpp: tools/font2cpp/font2cpp.cpp
+	mkdir -p $(@D)
+	g++ -std=c++20 -O2 -Wall -o $@ $<
+
+windows-configure: $(WINDOWS_BUILD)/host/font2cpp
+	@scripts/install-deps windows
+	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+		-DATLAS_WINDOWS_PREFIX="$$prefix" -DATLAS_HOST_FONT2CPP=$(CURDIR)/$(WINDOWS_BUILD)/host/font2cpp \
+		-DCMAKE_BUILD_TYPE=Release -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
+
+windows: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay
+	@scripts/pack-windows $(WINDOWS_BUILD)
+
+# Every unit and scenario test as .exe under Wine, and the same replay
+# scripts as the Linux build writing the same bytes.
+test-windows: windows build
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz $(WINDOWS_BUILD)
