@@ -8,7 +8,7 @@
 #include "bench_map.h"
 #include "core/edit_history.h"
 #include "files/map_format.h"
-#include "geometry/map_view.h"
+#include "render/map_view.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "bench_timing.h"
 #include "files/map_format.h"
-#include "geometry/hex_geometry.h"
+#include "model/hex_geometry.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
-#include "tiles/tile_store.h"
+#include "model/tile_store.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "bench_map.h"
-#include "geometry/map_view.h"
+#include "render/map_view.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench_map.h"
-#include "geometry/map_view.h"
+#include "render/map_view.h"
 #include "platform/backend_sdl.h"
 #include "platform/page_convert.h"
 

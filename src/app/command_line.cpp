@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "exchange/map_exchange.h"
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
-#include "tiles/startup_palette.h"
+#include "model/startup_palette.h"
 
 namespace {
 

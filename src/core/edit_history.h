@@ -11,7 +11,7 @@
 #include <deque>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "platform/kit.h"
 
 // What an edit can change besides the cells.

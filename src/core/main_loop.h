@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "core/edit_history.h"
 
 void MainLoop(State& s);

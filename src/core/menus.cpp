@@ -1,9 +1,9 @@
 #include "core/menus.h"
 
-#include "base/numbers.h"
-#include "base/screen.h"
-#include "dialogs/dos_helpers.h"
-#include "dialogs/screen_guard.h"
+#include "model/numbers.h"
+#include "model/screen.h"
+#include "screens/dos_helpers.h"
+#include "screens/screen_guard.h"
 #include "platform/kit.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/state.h"
+#include "model/state.h"
 
 // Command codes: 10 x menu + item, as PullDownMenu returns them.
 namespace command {

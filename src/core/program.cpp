@@ -4,19 +4,19 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "base/state.h"
+#include "model/state.h"
 #include "core/status_panel.h"
 #include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
 #include "files/map_set_load.h"
 #include "files/save_set.h"
-#include "dialogs/button_box.h"
+#include "screens/button_box.h"
 #include "files/tile_sheet.h"
-#include "geometry/map_view.h"
+#include "render/map_view.h"
 #include "platform/kit.h"
-#include "tiles/startup_palette.h"
-#include "tiles/tile_store.h"
+#include "model/startup_palette.h"
+#include "model/tile_store.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/status_panel.h"
 
-#include "base/numbers.h"
-#include "base/screen.h"
-#include "geometry/hex_geometry.h"
-#include "geometry/hex_numbering.h"
+#include "model/numbers.h"
+#include "model/screen.h"
+#include "model/hex_geometry.h"
+#include "model/hex_numbering.h"
 #include "platform/kit.h"
 
 std::string BitString6(int n) {

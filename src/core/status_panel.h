@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 
 std::string BitString6(int n);
 void UpdateStatusPanel(State& s);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // "Orbelin Atlas - maptiles", with " *" while something is unsaved.
 std::string TitleFor(const State& s);

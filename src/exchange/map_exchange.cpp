@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/names.h"
-#include "base/screen.h"
-#include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
-#include "dialogs/notice_box.h"
-#include "dialogs/screen_guard.h"
+#include "model/names.h"
+#include "model/screen.h"
+#include "screens/button_box.h"
+#include "screens/dos_helpers.h"
+#include "screens/notice_box.h"
+#include "screens/screen_guard.h"
 #include "exchange/map_picture.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_rules.h"
@@ -18,7 +18,7 @@
 #include "files/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
-#include "tiles/startup_palette.h"
+#include "model/startup_palette.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "exchange/tmx_import.h"
 
 // Loads NAME's three files as the editor does, but refuses instead of asking:

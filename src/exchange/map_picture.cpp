@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "base/screen.h"
+#include "model/screen.h"
 #include "exchange/png_file.h"
-#include "geometry/bmp_series.h"
+#include "render/bmp_series.h"
 #include "platform/kit.h"
 
 namespace {

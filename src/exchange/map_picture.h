@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // Draws on the hidden page and puts the drawing page back; the shown page and
 // the state are left as they were. plain leaves out numbers, dots and outlines.

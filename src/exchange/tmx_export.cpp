@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "base/names.h"
-#include "base/screen.h"
+#include "model/names.h"
+#include "model/screen.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // Custom properties that carry what TMX has no place for.
 inline constexpr const char* kHeaderProperty = "MapFileHeader";   // 5 bytes, 20 words

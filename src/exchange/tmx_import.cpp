@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "base/numbers.h"
+#include "model/numbers.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_layer_data.h"
 #include "exchange/tmx_reading.h"
@@ -14,7 +14,7 @@
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "platform/kit.h"
-#include "tiles/tile_store.h"
+#include "model/tile_store.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "base/numbers.h"
+#include "model/numbers.h"
+#include "platform/kit.h"
 
 const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
                                   {"Road2", true, 256, 204},

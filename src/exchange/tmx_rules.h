@@ -12,8 +12,8 @@
 
 #include <string>
 
-#include "base/state.h"
-#include "geometry/hex_geometry.h"
+#include "model/state.h"
+#include "model/hex_geometry.h"
 
 struct TmxShape {
   bool staggerX = true;             // UP-DOWN

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <map>
 
-#include "base/numbers.h"
-#include "base/screen.h"
+#include "model/numbers.h"
+#include "model/screen.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
-#include "tiles/startup_palette.h"
-#include "tiles/tile_store.h"
+#include "model/startup_palette.h"
+#include "model/tile_store.h"
 
 namespace tmx {
 

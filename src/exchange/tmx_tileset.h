@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_reading.h"
 

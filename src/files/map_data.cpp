@@ -7,18 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "base/numbers.h"
-#include "base/refused_files.h"
-#include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
-#include "dialogs/notice_box.h"
+#include "model/numbers.h"
+#include "model/refused_files.h"
+#include "screens/button_box.h"
+#include "screens/dos_helpers.h"
+#include "screens/notice_box.h"
 #include "files/map_format.h"
 #include "files/map_lock.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
-#include "geometry/hex_geometry.h"
+#include "model/hex_geometry.h"
+#include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "tiles/saved_pictures.h"
+#include "model/saved_pictures.h"
 
 namespace {
 

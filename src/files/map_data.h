@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "base/names.h"
-#include "base/state.h"
+#include "model/names.h"
+#include "model/state.h"
 
 // The bytes of the map file for the current map (also fills MapDataBuffer).
 std::vector<uint8_t> EncodeMapData(State& s);

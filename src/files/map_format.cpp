@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/numbers.h"
+#include "model/numbers.h"
 
 MapHeaderValues MapHeaderWords(const State& s) {
   return {0, Wrap16(s.MapCellsX), Wrap16(s.MapCellsY), Wrap16(s.CellW), Wrap16(s.CellH),

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // A 7-byte block header, 20 header words, then 3 words a cell.
 constexpr size_t kMapBlockHeaderBytes = 7;

@@ -1,8 +1,8 @@
 // The map's advisory lock and what the user is told about it.
 #include "files/map_lock.h"
 
-#include "base/names.h"
-#include "dialogs/button_box.h"
+#include "model/names.h"
+#include "screens/button_box.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"

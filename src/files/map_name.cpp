@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/numbers.h"
-#include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
-#include "dialogs/edit_field.h"
-#include "dialogs/screen_guard.h"
+#include "model/numbers.h"
+#include "screens/button_box.h"
+#include "screens/dos_helpers.h"
+#include "screens/edit_field.h"
+#include "screens/screen_guard.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 

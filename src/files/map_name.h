@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // "default.map" holds one short line; a larger file is not read.
 constexpr size_t kDefaultsFileLimit = 4096;

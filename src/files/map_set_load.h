@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "platform/safe_files.h"
 
 // The map file, tile sheet and palette file of map name are read while this

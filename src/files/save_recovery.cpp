@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <set>
 
-#include "base/names.h"
-#include "base/refused_files.h"
+#include "model/names.h"
+#include "model/refused_files.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"

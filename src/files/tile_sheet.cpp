@@ -1,17 +1,17 @@
 // The tile sheet: every tile image side by side on one 800 x 600 picture.
 #include "files/tile_sheet.h"
 
-#include "base/names.h"
-#include "base/numbers.h"
-#include "base/refused_files.h"
-#include "base/screen.h"
-#include "dialogs/button_box.h"
-#include "dialogs/dos_helpers.h"
-#include "dialogs/screen_guard.h"
+#include "model/names.h"
+#include "model/numbers.h"
+#include "model/refused_files.h"
+#include "model/screen.h"
+#include "screens/button_box.h"
+#include "screens/dos_helpers.h"
+#include "screens/screen_guard.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "tiles/saved_pictures.h"
-#include "tiles/tile_store.h"
+#include "model/saved_pictures.h"
+#include "model/tile_store.h"
 
 namespace {
 

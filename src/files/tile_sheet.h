@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 
 // What goes wrong or is changed is said in a box; with problems given, in a
 // line there instead, for a caller that has no one to answer a box.

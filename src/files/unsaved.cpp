@@ -5,7 +5,7 @@
 
 #include "files/map_data.h"
 #include "files/map_format.h"
-#include "tiles/saved_pictures.h"
+#include "model/saved_pictures.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // every "save first?" question and the unsaved mark.
 #pragma once
 
-#include "base/state.h"
+#include "model/state.h"
 
 // Compares the map with its image as last loaded or saved: the three layers,
 // every header value (size, cell size, numbering, view toggles, aHex, tile

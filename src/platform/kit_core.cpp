@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/fatal.h"
 #include "platform/file_lock.h"
 #include "platform/kit_backend.h"
 #include "platform/kit_internal.h"
@@ -47,12 +48,7 @@ void KitStop() {
   EditorMapLock().Close();
 }
 
-void KitFatal(const std::string& message) {
-  std::fflush(stdout);
-  std::fprintf(stderr, "orbelin-atlas: fatal: %s\n", message.c_str());
-  std::fflush(stderr);
-  std::exit(3);
-}
+void KitFatal(const std::string& message) { ProgramFatal(message); }
 
 bool SetVideoMode(int bitsPerPixel) {
   Kit& k = TheKit();

@@ -6,7 +6,7 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "base/state.h"
+#include "model/state.h"
 #include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"

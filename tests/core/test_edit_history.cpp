@@ -2,17 +2,17 @@
 #include <string>
 #include <vector>
 
-#include "base/numbers.h"
-#include "base/state.h"
+#include "model/numbers.h"
+#include "model/state.h"
 #include "support/core_fixture.h"
 #include "core/edit_history.h"
 #include "core/main_loop.h"
 #include "core/window_title.h"
 #include "files/unsaved.h"
-#include "geometry/hex_geometry.h"
-#include "geometry/map_view.h"
+#include "model/hex_geometry.h"
+#include "render/map_view.h"
 #include "platform/key_codes.h"
-#include "tiles/tile_store.h"
+#include "model/tile_store.h"
 
 using namespace keycode;
 

@@ -3,10 +3,10 @@
 
 #include "core/main_loop.h"
 #include "core/menus.h"
-#include "base/state.h"
+#include "model/state.h"
 #include "support/core_fixture.h"
 #include "files/map_data.h"
-#include "geometry/hex_geometry.h"
+#include "model/hex_geometry.h"
 #include "platform/key_codes.h"
 
 using namespace keycode;

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/menus.h"
-#include "base/state.h"
+#include "model/state.h"
 #include "support/headless_fixture.h"
 
 namespace {

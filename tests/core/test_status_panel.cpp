@@ -1,12 +1,12 @@
 #include <string>
 
-#include "base/numbers.h"
-#include "base/state.h"
+#include "model/numbers.h"
+#include "model/state.h"
 #include "core/status_panel.h"
 #include "support/headless_fixture.h"
 #include "files/map_data.h"
-#include "geometry/hex_geometry.h"
-#include "geometry/hex_numbering.h"
+#include "model/hex_geometry.h"
+#include "model/hex_numbering.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/exchange_support.h"
-#include "geometry/bmp_series.h"
+#include "render/bmp_series.h"
 #include "support/replay.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // are recorded on both sides of every hex side they use.
 #include "support/files_fixture.h"
 #include "files/map_data.h"
-#include "geometry/hex_geometry.h"
+#include "model/hex_geometry.h"
 
 namespace {
 

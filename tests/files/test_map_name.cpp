@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "base/names.h"
+#include "model/names.h"
 #include "support/files_fixture.h"
 #include "files/map_name.h"
 #include "platform/kit.h"

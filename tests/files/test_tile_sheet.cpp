@@ -4,7 +4,7 @@
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
-#include "tiles/tile_store.h"
+#include "model/tile_store.h"
 
 namespace fs = std::filesystem;
 

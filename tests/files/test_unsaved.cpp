@@ -8,7 +8,7 @@
 #include "files/unsaved.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
-#include "tiles/saved_pictures.h"
+#include "model/saved_pictures.h"
 
 namespace {
 

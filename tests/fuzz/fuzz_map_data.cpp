@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 

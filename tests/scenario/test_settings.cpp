@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/button_box.h"
+#include "screens/button_box.h"
 #include "support/replay.h"
 
 namespace {

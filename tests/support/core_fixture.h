@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/menus.h"
-#include "base/state.h"
+#include "model/state.h"
 #include "support/headless_fixture.h"
 #include "files/map_data.h"
 

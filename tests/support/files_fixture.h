@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "support/kit_fixture.h"
 #include "support/replay.h"
 

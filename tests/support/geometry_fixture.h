@@ -1,9 +1,9 @@
 // A 32 x 24 map of 50 x 50 cells with aHex 6, as a new blank map has.
 #pragma once
 
-#include "base/state.h"
+#include "model/state.h"
 #include "files/map_format.h"
-#include "geometry/hex_geometry.h"
+#include "model/hex_geometry.h"
 
 constexpr int kUpDown = -1, kAcross = 0;
 

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dialogs/button_box.h"
+#include "screens/button_box.h"
 #include "platform/kit_font.h"
 
 namespace fs = std::filesystem;

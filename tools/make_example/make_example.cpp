@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/state.h"
+#include "model/state.h"
 #include "example_map.h"
 #include "platform/safe_files.h"
 #include "files/map_data.h"
@@ -15,8 +15,8 @@
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "terrain_art.h"
-#include "tiles/startup_palette.h"
-#include "tiles/tile_store.h"
+#include "model/startup_palette.h"
+#include "model/tile_store.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "base/screen.h"
-#include "geometry/hex_geometry.h"
-#include "geometry/roads_rivers.h"
+#include "model/screen.h"
+#include "model/hex_geometry.h"
+#include "render/roads_rivers.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 

@@ -1,9 +1,0 @@
-#pragma once
-
-#include <string>
-
-#include "base/state.h"
-
-void MapInfoBox(State& s, const std::string& name);
-void MapSizeDialog(State& s);
-void CellSizeDialog(State& s);

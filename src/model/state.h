@@ -1,0 +1,75 @@
+// The program's shared state: one struct, created fresh for every run and test.
+//
+// Integers follow the program's conventions: booleans are -1 true, 0 false;
+// the map layers, the numbering parameters and the map file image are 16-bit,
+// because their wrap-around and their file words are observable. Pixel sizes
+// and scroll offsets are plain ints so that products of sizes never wrap.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/document.h"
+
+// The tile pictures and colours as the map's files held them when last loaded
+// or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
+struct SavedPictures {
+  struct Tile {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+  };
+  std::vector<Tile> tiles;          // tile k at k - 1
+  uint8_t palette[256][3] = {};
+};
+
+constexpr int kMenus = 6;
+constexpr int kCaptionLength = 12;
+constexpr int kWholeView = -99;       // DrawMapView's "whole view" cell
+
+// EditMode values, in the order of the MODE menu.
+namespace mode {
+enum EditModeCode : int { kAddTile = 1, kAddRoad1, kAddRoad2, kAddRiver1, kAddRiver2 };
+}  // namespace mode
+
+// ClickArea values: where the last press of the main loop landed.
+namespace click {
+enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
+}  // namespace click
+
+// The map itself is the document State is made of; the rest is the session.
+struct State : Document {
+  // --- shared variables ---------------------------------------------------
+  int ScreenXms = 0;
+  int ActivePage = 0;
+  int PointerX = 0, PointerY = 0;
+  int LeftButton = 0;                 // 1 or 0
+  int RightButton = 0;                // 2 or 0
+  int ScrollMaxX = 0, ScrollMaxY = 0;
+  int VisibleRows = 0, VisibleCols = 0;
+  int EditMode = mode::kAddTile;      // 1..5
+  int TileMax = 0;
+  std::string TilesFileName;
+
+  // --- shared arrays ------------------------------------------------------
+  std::array<int, kMaxTiles + 1> TileXms{};      // element 0 unused
+  // Word image of the map file; index 0 unused, header words 1..20, cells from 21.
+  std::vector<int16_t> MapDataBuffer = std::vector<int16_t>(11, 0);
+  std::array<int, kMenus + 1> MenuCount{};
+  std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
+  int16_t Palette[256][3] = {};
+  SavedPictures Saved;
+  // Files of the map refused on load: a save keeps a copy before replacing one.
+  std::vector<std::string> RefusedFiles;
+
+  // --- main-loop state ----------------------------------------------------
+  int ScrollX = 0, ScrollY = 0;
+  int LastScrollX = 0, LastScrollY = 0;
+  int CursorCellX = 0, CursorCellY = 0;
+  int CurrentTile = 1;
+  int ClickArea = click::kNone;
+  int QuitFlag = 0;
+  int ModeCount = 5;
+  int ModeCaptionX = 700;
+};

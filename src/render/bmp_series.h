@@ -1,0 +1,15 @@
+// The whole map written as a series of 800 x 600 BMP pictures.
+#pragma once
+
+#include <string>
+
+#include "model/state.h"
+
+std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
+// Asks about the overlays (and may switch them off), writes every slice and
+// says where they went. The View captions are the caller's.
+void SaveBmpSeries(State& s);
+// Draws slice (sx, sy) of the map picture on the whole drawing page.
+void DrawMapSlice(State& s, int sx, int sy);
+// Draws slice (sx, sy) on the screen and writes it as picture n; false on a write error.
+bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error);

@@ -1,0 +1,197 @@
+#include "render/map_view.h"
+
+#include "model/numbers.h"
+#include "model/screen.h"
+#include "screens/screen_guard.h"
+#include "model/hex_geometry.h"
+#include "model/hex_numbering.h"
+#include "platform/kit.h"
+#include "model/tile_store.h"
+
+namespace {
+
+constexpr int kSolid = -1;
+constexpr int kTransparent = -1;
+constexpr int kBackground = 0, kThumbColour = 3, kTrackColour = 4;
+constexpr int kOutlineColour = 200, kNumberColour = 201, kDotColour = 202;
+constexpr int kRoad1Colour = 203, kRoad2Colour = 204;
+constexpr int kRiver2Colour = 205, kRiver1Colour = 206;
+constexpr int kKind1 = 1, kKind2 = 256;
+
+CellRange ClampToMap(const State& s, CellRange r) {
+  r.row0 = MaxOf(r.row0, 0);
+  r.col0 = MaxOf(r.col0, 0);
+  r.row1 = MinOf(r.row1, s.MapCellsY - 1);
+  r.col1 = MinOf(r.col1, s.MapCellsX - 1);
+  return r;
+}
+
+// Visits the cells of a range row by row with the screen corner of each.
+template <typename Visit>
+void ForEachCell(const CellRange& r, const HexLayout& l, Point shift, Visit visit) {
+  for (int row = r.row0; row <= r.row1; ++row) {
+    for (int column = r.col0; column <= r.col1; ++column) {
+      Point p = CellToScreen(l, column, row);
+      p.x += shift.x;
+      p.y += shift.y;
+      visit(column, row, p);
+    }
+  }
+}
+
+void DrawTiles(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+    const int tile = TileForCell(s, s.MapTerrain.At(column, row));
+    if (tile != 0) RestoreRectFromXms(p.x, p.y, s.TileXms[tile]);
+  });
+}
+
+// Five lines along the side, shifted across it (up and down for a level
+// side): a river lies on it, five pixels thick.
+void DrawRiverSide(const Segment& e, int colour) {
+  DrawShiftedLines(e.a.x, e.a.y, e.b.x, e.b.y, colour, e.a.y != e.b.y, -2, 2);
+}
+
+// Three lines from centre to centre: a road, three pixels thick.
+void DrawRoadSide(Point c, Point n, int colour) {
+  DrawShiftedLines(c.x, c.y, n.x, n.y, colour, n.x == c.x, -1, 1);
+}
+
+void DrawRivers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+    const int v = s.MapRivers.At(column, row);
+    if (v <= 0) return;
+    for (auto [base, colour] : {std::pair{kKind1, kRiver1Colour}, std::pair{kKind2, kRiver2Colour}}) {
+      for (int side = 1; side <= 3; ++side) {
+        Segment e;
+        if ((v & (base << (side - 1))) != 0 && HexSideEnds(l, p.x, p.y, side, e))
+          DrawRiverSide(e, colour);
+      }
+    }
+  });
+}
+
+void DrawRoads(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+    const int v = s.MapRoads.At(column, row);
+    if (v <= 0) return;
+    const Point c = CellCentre(l, p.x, p.y);
+    for (auto [base, colour] : {std::pair{kKind1, kRoad1Colour}, std::pair{kKind2, kRoad2Colour}}) {
+      for (int side = 1; side <= 3; ++side) {
+        if ((v & (base << (side - 1))) != 0)
+          DrawRoadSide(c, NeighbourPoint(l, c.x, c.y, side), colour);
+      }
+    }
+  });
+}
+
+void DrawNumbers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+  // A 4-character label is 32 x 16 pixels; these offsets centre it.
+  const int ox = (l.cellW - 32) / 2, oy = (l.cellH - 16) / 2;
+  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+    DrawText(p.x + ox, p.y + oy, HexNumberText(l, column, row, s.CoordParams), kNumberColour,
+             kTransparent);
+  });
+}
+
+void DrawDots(const CellRange& r, const HexLayout& l, Point shift) {
+  const int ox = l.cellW / 2 - 1, oy = l.cellH / 2 - 1;
+  ForEachCell(r, l, shift, [&](int, int, Point p) {
+    FillBox(p.x + ox, p.y + oy, p.x + ox + 2, p.y + oy + 2, kDotColour);
+  });
+}
+
+void DrawOutlines(const CellRange& r, const HexLayout& l, Point shift) {
+  ForEachCell(r, l, shift, [&](int, int, Point p) {
+    for (int side = 1; side <= 3; ++side) {
+      Segment e;
+      if (HexSideEnds(l, p.x, p.y, side, e))
+        DrawLine(e.a.x, e.a.y, e.b.x, e.b.y, kOutlineColour, kSolid);
+    }
+  });
+}
+
+void DrawScrollBars(const State& s, int scrollX, int scrollY) {
+  ClipTo(kWholeScreen);
+  FillBox(780, 100, 786, 540, kTrackColour);
+  const Thumb v = VerticalThumb(s, scrollY);
+  FillBox(780, v.start, 786, Nearest(static_cast<float>(v.start) + v.length), kThumbColour);
+  FillBox(10, 540, 780, 546, kTrackColour);
+  const Thumb h = HorizontalThumb(s, scrollX);
+  FillBox(h.start, 540, Nearest(static_cast<float>(h.start) + h.length), 546, kThumbColour);
+}
+
+// A thumb over a track of `track` pixels starting at `origin`. A map that fits
+// the window exactly has no scroll range; its thumb stays at the start.
+Thumb ThumbOnTrack(int track, int origin, int mapPixels, int scroll, int scrollMax) {
+  Thumb t;
+  const float trackF = static_cast<float>(track);
+  t.length = trackF * trackF / static_cast<float>(mapPixels);
+  if (scrollMax == 0) {
+    t.start = origin;
+    return t;
+  }
+  t.start = Nearest((trackF - t.length) * static_cast<float>(scroll) /
+                        static_cast<float>(scrollMax) +
+                    static_cast<float>(origin));
+  return t;
+}
+
+}  // namespace
+
+CellRange WholeViewRange(const State& s, int scrollX, int scrollY) {
+  const int c0 = FloorDiv(static_cast<float>(scrollX), static_cast<float>(s.CellW));
+  const int r0 = FloorDiv(static_cast<float>(scrollY), static_cast<float>(s.CellH));
+  return ClampToMap(s, {r0 - 1, r0 + s.VisibleRows, c0 - 1, c0 + s.VisibleCols});
+}
+
+CellRange CellNeighbourhood(const State& s, int column, int row, int margin) {
+  const int reach = 1 + margin;
+  return ClampToMap(s, {row - reach, row + reach, column - reach, column + reach});
+}
+
+Thumb VerticalThumb(const State& s, int scrollY) {
+  return ThumbOnTrack(440, 100, s.MapCellsY * s.CellH, scrollY, s.ScrollMaxY);
+}
+
+Thumb HorizontalThumb(const State& s, int scrollX) {
+  return ThumbOnTrack(770, 10, s.MapCellsX * s.CellW, scrollX, s.ScrollMaxX);
+}
+
+void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlayRow0,
+                   int overlayRow1, int overlayCol0, int overlayCol1, int scrollX, int scrollY,
+                   int shiftX, int shiftY) {
+  // Ranges beyond the map would index outside the layers.
+  const CellRange tiles = ClampToMap(s, {row0, row1, col0, col1});
+  const CellRange overlay = ClampToMap(s, {overlayRow0, overlayRow1, overlayCol0, overlayCol1});
+  const HexLayout l = LayoutOf(s, scrollX, scrollY);
+  const Point shift{shiftX, shiftY};
+  DrawTiles(s, tiles, l, shift);
+  // Each layer is one sweep over all cells, so it lies above the whole layer before it.
+  DrawRivers(s, overlay, l, shift);
+  DrawRoads(s, overlay, l, shift);
+  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, l, shift);
+  if (s.ShowDots == -1) DrawDots(overlay, l, shift);
+  if (s.ShowHexsides == -1) DrawOutlines(overlay, l, shift);
+}
+
+void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
+  // Draw on a copy of the shown screen in the hidden page, then flip, so the
+  // user never sees a half-drawn map.
+  HiddenPage page(s, kCopyShown);
+  ClipTo(kMapWindow);
+
+  const bool whole = cellX == kWholeView;
+  CellRange tiles, overlay;
+  if (whole) {
+    tiles = overlay = WholeViewRange(s, scrollX, scrollY);
+    ClearClipArea(kBackground);
+  } else {
+    tiles = CellNeighbourhood(s, cellX, cellY, 0);
+    overlay = CellNeighbourhood(s, cellX, cellY, 1);
+  }
+  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
+                overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
+  if (whole) DrawScrollBars(s, scrollX, scrollY);
+  ClipTo(kWholeScreen);
+}

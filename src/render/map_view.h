@@ -1,0 +1,32 @@
+// The double-buffered drawing of the map window and its scroll bars.
+#pragma once
+
+#include "model/state.h"
+
+// cellX == kWholeView: the whole window and both scroll bars; otherwise the
+// neighbourhood of cell (cellX, cellY).
+void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY);
+
+// Draws tiles and the five overlay sweeps for the cells in the given ranges,
+// with every cell rectangle at CellToScreen(..., scrollX, scrollY) shifted by
+// (shiftX, shiftY). Shared by the map view and the picture export.
+void DrawMapLayers(State& s, int row0, int row1, int col0, int col1,
+                   int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
+                   int scrollX, int scrollY, int shiftX, int shiftY);
+
+// Rows and columns a whole redraw at the given scroll covers, clamped to the map.
+struct CellRange {
+  int row0 = 0, row1 = -1, col0 = 0, col1 = -1;
+  bool operator==(const CellRange&) const = default;
+};
+CellRange WholeViewRange(const State& s, int scrollX, int scrollY);
+// The up to 3 x 3 cells around an edited cell, widened by `margin` more cells.
+CellRange CellNeighbourhood(const State& s, int column, int row, int margin);
+
+// A scroll-bar thumb: where it starts and how long it is (real length).
+struct Thumb {
+  int start = 0;
+  float length = 0;
+};
+Thumb VerticalThumb(const State& s, int scrollY);
+Thumb HorizontalThumb(const State& s, int scrollX);
