@@ -1,14 +1,14 @@
 // orbelin-replay [--no-xms] SCRIPT: the whole program, headless, driven by a
 // script. Status 2 for a usage or script error, else the program's own.
+#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/program.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -17,13 +17,12 @@ int Usage() {
   return 2;
 }
 
-bool ReadText(const std::string& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  text = buffer.str();
+constexpr size_t kMaxScriptBytes = 256u << 20;   // far beyond any script a test writes
+
+bool ReadText(const std::string& file, std::string& text, std::string& why) {
+  std::vector<uint8_t> bytes;
+  if (ReadFileCapped(file, kMaxScriptBytes, bytes, &why) != ReadFault::kNone) return false;
+  text.assign(bytes.begin(), bytes.end());
   return true;
 }
 
@@ -47,9 +46,9 @@ int main(int argc, char** argv) {
   }
   if (script.empty()) return Usage();
 
-  std::string text;
-  if (!ReadText(script, text)) {
-    std::fprintf(stderr, "orbelin-replay: cannot read %s\n", script.c_str());
+  std::string text, why;
+  if (!ReadText(script, text, why)) {
+    std::fprintf(stderr, "orbelin-replay: %s\n", why.c_str());
     return 2;
   }
   std::vector<ReplayStep> steps;

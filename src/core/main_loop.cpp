@@ -18,7 +18,7 @@
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
 #include "files/unsaved.h"
-#include "render/bmp_series.h"
+#include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"

@@ -2,7 +2,7 @@
 
 #include "model/numbers.h"
 #include "model/screen.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
 

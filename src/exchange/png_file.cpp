@@ -4,11 +4,10 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/safe_files.h"
 #include "platform/streamed_file.h"
 
 namespace {
@@ -53,7 +52,7 @@ struct PngWriter::Impl {
 
   // After a failed libpng call: the disk's reason when a write failed.
   std::string Failure() {
-    std::string why = file.WriteFailure() != 0 ? std::strerror(file.WriteFailure()) : error.message;
+    std::string why = !file.WriteFailure().empty() ? file.WriteFailure() : error.message;
     file.Abandon();
     png_destroy_write_struct(&png, &info);
     png = nullptr;
@@ -165,16 +164,23 @@ struct ReadState {
   png_structp png = nullptr;
   png_infop info = nullptr;
   PngError error;
-  FILE* in = nullptr;
+  std::vector<uint8_t> bytes;   // the whole file
+  size_t at = 0;
   ~ReadState() {
     if (png) png_destroy_read_struct(&png, &info, nullptr);
-    if (in) std::fclose(in);
   }
 };
 
+void ReadFromBytes(png_structp png, png_bytep data, png_size_t size) {
+  auto* r = static_cast<ReadState*>(png_get_io_ptr(png));
+  if (size > r->bytes.size() - r->at) png_error(png, "the file ends too early");
+  std::memcpy(data, r->bytes.data() + r->at, size);
+  r->at += size;
+}
+
 bool ReadHeader(ReadState& r, png_uint_32& w, png_uint_32& h, int& type, int& depth) {
   if (setjmp(png_jmpbuf(r.png))) return false;
-  png_init_io(r.png, r.in);
+  png_set_read_fn(r.png, &r, ReadFromBytes);
   png_set_user_limits(r.png, 100000, 100000);
   png_read_info(r.png, r.info);
   w = png_get_image_width(r.png, r.info);
@@ -222,17 +228,13 @@ bool ReadRows(ReadState& r, bool indexed, int type, int depth, std::vector<png_b
 bool ReadPng(const std::string& file, int64_t maxPixels, PngImage& out, std::string* error) {
   out = PngImage{};
   ReadState r;
-  r.in = std::fopen(file.c_str(), "rb");
-  if (!r.in) {
-    SetError(error, "Cannot read " + file + ": " + std::strerror(errno));
-    return false;
-  }
-  unsigned char signature[8] = {};
-  if (std::fread(signature, 1, 8, r.in) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+  // A picture's file is at most a few bytes a pixel; the pixel limit is checked again below.
+  const size_t cap = static_cast<size_t>(maxPixels) * 4 + (16u << 20);
+  if (ReadFileCapped(file, cap, r.bytes, error) != ReadFault::kNone) return false;
+  if (r.bytes.size() < 8 || png_sig_cmp(r.bytes.data(), 0, 8) != 0) {
     SetError(error, file + " is not a PNG picture");
     return false;
   }
-  std::rewind(r.in);
   r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &r.error, OnError, OnWarning);
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.png || !r.info) {

@@ -10,7 +10,7 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "screens/button_box.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/notice_box.h"
 #include "files/map_format.h"
 #include "files/map_lock.h"

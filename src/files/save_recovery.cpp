@@ -1,10 +1,4 @@
 // At start-up: finish the saves a crash interrupted, remove crashed leftovers.
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <filesystem>
 #include <set>
 
 #include "model/names.h"
@@ -12,6 +6,7 @@
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"
+#include "platform/file_system.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -20,28 +15,19 @@ const std::string kJournalPrefix = ".atlas-journal-";
 constexpr size_t kJournalCap = 64 * 1024;
 constexpr size_t kCopyCap = 64u << 20;   // far above any file a save writes
 
-bool Exists(const std::string& file) {
-  struct stat st {};
-  return ::lstat(file.c_str(), &st) == 0;
-}
-
 bool IsRegularFile(const std::string& file) {
-  struct stat st {};
-  return ::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return Fs().Inspect(file, false).kind == FsKind::kRegular;
 }
 
 bool Move(const std::string& from, const std::string& to) {
   return PutInPlace({to, from}, nullptr);
 }
 
-bool ProcessRunning(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+bool ProcessRunning(int pid) { return Fs().ProcessRunning(pid); }
 
 std::vector<std::string> FolderNames() {
   std::vector<std::string> names;
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(".", ec)) {
-    names.push_back(entry.path().filename().string());
-  }
+  Fs().ListFolder(".", names, nullptr);
   return names;
 }
 
@@ -49,17 +35,17 @@ std::vector<std::string> FolderNames() {
 // goes forward when each file has its scratch file or was already renamed.
 bool CanFinish(const std::vector<JournalEntry>& entries) {
   for (const JournalEntry& e : entries) {
-    if (!Exists(e.scratch) && !Exists(e.file)) return false;
+    if (!NameTaken(e.scratch) && !NameTaken(e.file)) return false;
   }
   return true;
 }
 
 // The same file: a second link, or the byte copy made where links fail.
 bool SameContent(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  if (::lstat(a.c_str(), &sa) != 0 || ::lstat(b.c_str(), &sb) != 0) return false;
-  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  if (sa.st_size != sb.st_size) return false;
+  FsInfo sa = Fs().Inspect(a, false), sb = Fs().Inspect(b, false);
+  if (sa.kind == FsKind::kMissing || sb.kind == FsKind::kMissing) return false;
+  if (sa.volume == sb.volume && sa.id == sb.id) return true;
+  if (sa.size != sb.size) return false;
   std::vector<uint8_t> ba, bb;
   return ReadFileCapped(a, kCopyCap, ba, nullptr) == ReadFault::kNone &&
          ReadFileCapped(b, kCopyCap, bb, nullptr) == ReadFault::kNone && ba == bb;
@@ -69,14 +55,14 @@ bool SameContent(const std::string& a, const std::string& b) {
 // account for (a journal and scratch files brought in by an archive, or a
 // file made after the crash) is kept under a backup name first.
 bool KeepUnaccounted(const JournalEntry& e) {
-  if (!Exists(e.file)) return true;
+  if (!NameTaken(e.file)) return true;
   if (!e.oldCopy.empty() && SameContent(e.file, e.oldCopy)) return true;
   return Move(e.file, FreeBackupName(e.file));
 }
 
 bool Finish(const std::vector<JournalEntry>& entries, std::string& failed) {
   for (const JournalEntry& e : entries) {
-    if (!Exists(e.scratch)) continue;
+    if (!NameTaken(e.scratch)) continue;
     if (!KeepUnaccounted(e) || !Move(e.scratch, e.file)) {
       failed = e.file;
       return false;
@@ -91,13 +77,13 @@ bool Finish(const std::vector<JournalEntry>& entries, std::string& failed) {
 // is touched and the journal is named.
 bool Undo(const std::vector<JournalEntry>& entries, std::string& failed) {
   for (const JournalEntry& e : entries) {
-    if (Exists(e.file)) {
+    if (NameTaken(e.file)) {
       failed = e.file;
       return false;
     }
   }
   for (const JournalEntry& e : entries) {
-    if (!e.oldCopy.empty() && Exists(e.oldCopy) && !Move(e.oldCopy, e.file)) {
+    if (!e.oldCopy.empty() && NameTaken(e.oldCopy) && !Move(e.oldCopy, e.file)) {
       failed = e.file;
       return false;
     }
@@ -147,7 +133,7 @@ void RemoveLeftovers(const std::set<std::string>& keep) {
     int pid = 0;
     std::string file;
     if (!ParseScratchName(name, kind, pid, file) || keep.count(name)) continue;
-    if (pid == static_cast<int>(::getpid()) || ProcessRunning(pid)) continue;
+    if (pid == Fs().ProcessId() || ProcessRunning(pid)) continue;
     RemoveFile(name);
   }
 }

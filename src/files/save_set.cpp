@@ -1,20 +1,11 @@
 // One-step saves: everything written first, then put in place under a journal.
 #include "files/save_set.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-
 #include "files/save_journal.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"
 
 namespace {
-
-bool Exists(const std::string& file) {
-  struct stat st {};
-  return ::lstat(file.c_str(), &st) == 0;
-}
 
 bool Failed(SaveOutcome& out, const std::string& file, const std::string& why) {
   out.file = file;
@@ -75,7 +66,7 @@ bool SaveSet::StageAll(SaveOutcome& out) {
 // The backups asked for, then a copy of every old file for undoing renames.
 bool SaveSet::KeepOldFiles(SaveOutcome& out) {
   for (Entry& e : entries_) {
-    if (!Exists(e.file)) continue;
+    if (!NameTaken(e.file)) continue;
     std::string why;
     if (!e.keepOldAs.empty() && !KeepCopyAs(e.file, e.keepOldAs, &why)) {
       return Failed(out, e.file, "no copy of the old file could be kept: " + why);

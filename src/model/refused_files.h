@@ -4,13 +4,12 @@
 // name first, so no single key press destroys what may still be the user's work.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "model/state.h"
+#include "platform/safe_files.h"
 
 inline bool WasRefused(const State& s, const std::string& file) {
   return std::find(s.RefusedFiles.begin(), s.RefusedFiles.end(), file) != s.RefusedFiles.end();
@@ -31,7 +30,6 @@ inline void ForgetRefusedFile(State& s, const std::string& file) {
 inline std::string FreeBackupName(const std::string& file) {
   for (int n = 1;; ++n) {
     std::string name = file + ".orig" + (n == 1 ? "" : std::to_string(n));
-    struct stat st;
-    if (lstat(name.c_str(), &st) != 0) return name;
+    if (!NameTaken(name)) return name;
   }
 }

@@ -1,79 +1,60 @@
-// Advisory locks between editors: open-file byte locks on a lock file.
+// Advisory locks between editors: byte locks of the seam on a lock file.
 #include "platform/file_lock.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
-#include <cerrno>
-
-namespace {
-
-constexpr off_t kOpenByte = 0;
-constexpr off_t kSavingByte = 1;
-constexpr int kSavingTries = 100;        // 100 x 30 ms: about 3 seconds
-constexpr useconds_t kSavingPauseUs = 30000;
-
-bool SetLock(int fd, off_t byte, short type) {
-  struct flock fl {};
-  fl.l_type = type;
-  fl.l_whence = SEEK_SET;
-  fl.l_start = byte;
-  fl.l_len = 1;
-  while (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
-    if (errno != EINTR) return false;
-  }
-  return true;
-}
-
-}  // namespace
+#include "platform/file_system.h"
 
 namespace {
 
-int OpenLockFile(const std::string& file, int create) {
-  return ::open(file.c_str(), O_RDWR | create | O_NOFOLLOW | O_CLOEXEC, 0666);
-}
+constexpr int kOpenByte = 0;
+constexpr int kSavingByte = 1;
+constexpr int kSavingTries = 100;   // 100 x 30 ms: about 3 seconds
+constexpr auto kSavingPause = std::chrono::milliseconds(30);
 
 }  // namespace
 
 bool FileLock::Open(const std::string& file) {
   Close();
   file_ = file;
-  fd_ = OpenLockFile(file, O_CREAT);
-  return fd_ >= 0;
+  fd_ = Fs().OpenLockFile(file, true, nullptr);
+  return fd_ != kNoFile;
 }
 
 bool FileLock::OpenExisting(const std::string& file) {
   Close();
   file_ = file;
-  fd_ = OpenLockFile(file, 0);
-  return fd_ >= 0;
+  fd_ = Fs().OpenLockFile(file, false, nullptr);
+  return fd_ != kNoFile;
 }
 
 void FileLock::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (fd_ != kNoFile) Fs().Close(fd_, nullptr);
+  fd_ = kNoFile;
   holdsOpen_ = false;
   file_.clear();
 }
 
 bool FileLock::TryHoldOpen() {
-  if (fd_ < 0) return false;
-  if (!holdsOpen_) holdsOpen_ = SetLock(fd_, kOpenByte, F_WRLCK);
+  if (fd_ == kNoFile) return false;
+  if (!holdsOpen_) holdsOpen_ = Fs().TryLock(fd_, kOpenByte) == FsFault::kNone;
   return holdsOpen_;
 }
 
 FileLock::Saving FileLock::HoldSaving() {
-  if (fd_ < 0) return Saving::kUnavailable;
+  if (fd_ == kNoFile) return Saving::kUnavailable;
   for (int i = 0; i < kSavingTries; ++i) {
-    if (SetLock(fd_, kSavingByte, F_WRLCK)) return Saving::kHeld;
-    if (errno != EAGAIN && errno != EACCES) return Saving::kUnavailable;
-    ::usleep(kSavingPauseUs);
+    FsFault got = Fs().TryLock(fd_, kSavingByte);
+    if (got == FsFault::kNone) return Saving::kHeld;
+    if (got != FsFault::kBusy) return Saving::kUnavailable;
+    std::this_thread::sleep_for(kSavingPause);
   }
   return Saving::kBusy;
 }
 
 void FileLock::ReleaseSaving() {
-  if (fd_ >= 0) SetLock(fd_, kSavingByte, F_UNLCK);
+  if (fd_ != kNoFile) Fs().Unlock(fd_, kSavingByte);
 }
 
 FileLock& EditorMapLock() {

@@ -4,10 +4,13 @@
 // as long as it has) and "saving" (a save is putting its files in place; held
 // for those few moments). They are open-file locks of the system: they vanish
 // with the process that held them, however it ended, and they never stop an
-// editor from reading or writing a file; they only tell.
+// editor from reading or writing a file; they only tell. Built on the
+// file-system seam's byte locks.
 #pragma once
 
 #include <string>
+
+#include "platform/file_system.h"
 
 class FileLock {
  public:
@@ -23,7 +26,7 @@ class FileLock {
   // editor ever made one.
   bool OpenExisting(const std::string& file);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ != kNoFile; }
   const std::string& File() const { return file_; }
 
   // Takes the open lock when no other editor holds it; true when held.
@@ -38,7 +41,7 @@ class FileLock {
   void ReleaseSaving();
 
  private:
-  int fd_ = -1;
+  FsHandle fd_ = kNoFile;
   bool holdsOpen_ = false;
   std::string file_;
 };

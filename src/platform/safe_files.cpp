@@ -1,15 +1,12 @@
 // The one safe file writer and reader.
 #include "platform/safe_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
+
+#include "platform/file_system.h"
 
 namespace {
 
@@ -24,144 +21,102 @@ std::map<std::string, std::vector<uint8_t>> g_held;
 int64_t g_diskRoom = -1;
 FileStepHook g_stepHook = nullptr;
 
-// False when a test's hook makes this step fail.
-bool StepAllowed(FileStep step) {
-  if (!g_stepHook || g_stepHook(step)) return true;
-  errno = EIO;
-  return false;
-}
-
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
 }
 
-bool FailErrno(std::string* error, int err) { return Fail(error, std::strerror(err)); }
+bool Fail(std::string* error, const FsError& e) { return Fail(error, e.text); }
+
+// False with the reason when a test's hook makes this step fail.
+bool StepAllowed(FileStep step, FsError* error) {
+  if (!g_stepHook || g_stepHook(step)) return true;
+  if (error) *error = FsError{FsFault::kFailed, EIO, std::strerror(EIO)};
+  return false;
+}
 
 std::string FolderOf(const std::string& file) {
-  std::string parent = std::filesystem::path(file).parent_path().string();
-  return parent.empty() ? "." : parent;
+  size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
 }
 
 std::string BareName(const std::string& file) {
-  return std::filesystem::path(file).filename().string();
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
+bool WriteAll(FsHandle fd, const uint8_t* data, size_t size, FsError* error) {
   while (size > 0) {
-    if (!StepAllowed(FileStep::kData)) return false;
+    if (!StepAllowed(FileStep::kData, error)) return false;
     size_t want = std::min(size, kChunk);
     if (g_diskRoom >= 0) {
       want = std::min<size_t>(want, static_cast<size_t>(g_diskRoom));
       if (want == 0) {
-        errno = ENOSPC;
+        if (error) *error = FsError{FsFault::kFailed, ENOSPC, std::strerror(ENOSPC)};
         return false;
       }
     }
-    ssize_t n = ::write(fd, data, want);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (g_diskRoom >= 0) g_diskRoom -= n;
-    data += n;
-    size -= static_cast<size_t>(n);
+    if (!Fs().Write(fd, data, want, error)) return false;
+    if (g_diskRoom >= 0) g_diskRoom -= static_cast<int64_t>(want);
+    data += want;
+    size -= want;
   }
   return true;
 }
 
 // Exclusive, never through a link: a name planted by someone else is passed by.
-int CreateFresh(ScratchKind kind, const std::string& file, mode_t mode, std::string& name) {
+FsHandle CreateFresh(ScratchKind kind, const std::string& file, std::string& name,
+                     FsError* error) {
+  FsError e;
   for (int n = 0; n < kNameTries; ++n) {
-    name = ScratchName(kind, file, static_cast<int>(::getpid()), n);
-    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    name = ScratchName(kind, file, Fs().ProcessId(), n);
+    FsHandle fd = Fs().Create(name, file, &e);
+    if (fd != kNoFile || e.fault != FsFault::kExists) {
+      if (fd == kNoFile && error) *error = e;
+      return fd;
+    }
   }
-  errno = EEXIST;
-  return -1;
+  if (error) *error = e;
+  return kNoFile;
 }
 
 // Data, flush, close; the file is removed again when any of it fails.
-bool FillAndClose(int fd, const std::string& name, const std::vector<uint8_t>& bytes,
+bool FillAndClose(FsHandle fd, const std::string& name, const std::vector<uint8_t>& bytes,
                   std::string* error) {
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
-  if (ok) ok = StepAllowed(FileStep::kFlush) && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
+  FsError e;
+  bool ok = WriteAll(fd, bytes.data(), bytes.size(), &e);
+  if (ok) ok = StepAllowed(FileStep::kFlush, &e) && Fs().Flush(fd, &e);
+  FsError closing;
+  if (!Fs().Close(fd, &closing) && ok) {
     ok = false;
-    err = errno;
+    e = closing;
   }
   if (!ok) {
-    ::unlink(name.c_str());
-    return FailErrno(error, err);
+    Fs().Remove(name, nullptr);
+    return Fail(error, e);
   }
   return true;
 }
 
-// The permissions of the file being replaced; 0 when there is none.
-mode_t OldMode(const std::string& file) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-  return st.st_mode & 0777;
-}
-
 ReadFault ReadCapped(const std::string& file, size_t cap, std::vector<uint8_t>& bytes,
                      std::string* error) {
-  bytes.clear();
-  // O_NONBLOCK: a pipe under the file's name must not hang the program.
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    int err = errno;
-    Fail(error, std::strerror(err));
-    return err == ENOENT ? ReadFault::kMissing : ReadFault::kFailed;
+  FsError e;
+  if (Fs().ReadFile(file, cap, bytes, &e)) return ReadFault::kNone;
+  Fail(error, e);
+  switch (e.fault) {
+    case FsFault::kMissing: return ReadFault::kMissing;
+    case FsFault::kTooLarge: return ReadFault::kTooLarge;
+    default: return ReadFault::kFailed;
   }
-  struct stat st {};
-  ReadFault fault = ReadFault::kNone;
-  if (::fstat(fd, &st) != 0) {
-    fault = ReadFault::kFailed;
-    FailErrno(error, errno);
-  } else if (!S_ISREG(st.st_mode)) {
-    fault = ReadFault::kFailed;
-    Fail(error, "not a regular file");
-  } else if (static_cast<uint64_t>(st.st_size) > cap) {
-    fault = ReadFault::kTooLarge;
-    Fail(error, "the file is larger than any valid one");
-  }
-  if (fault != ReadFault::kNone) {
-    ::close(fd);
-    return fault;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  // Reading on one byte past the cap tells a file that grew since fstat.
-  bytes.reserve(std::min(static_cast<size_t>(st.st_size), cap) + 1);
-  uint8_t buffer[kChunk];
-  while (bytes.size() <= cap) {
-    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, cap + 1 - bytes.size()));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      fault = ReadFault::kFailed;
-      FailErrno(error, errno);
-      break;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + n);
-  }
-  ::close(fd);
-  if (fault == ReadFault::kNone && bytes.size() > cap) {
-    fault = ReadFault::kTooLarge;
-    Fail(error, "the file is larger than any valid one");
-  }
-  if (fault != ReadFault::kNone) bytes.clear();
-  return fault;
 }
 
 bool CopyInto(const std::string& file, const std::string& copy, std::string* error) {
   std::vector<uint8_t> bytes;
   if (ReadCapped(file, kCopyCap, bytes, error) != ReadFault::kNone) return false;
-  mode_t mode = OldMode(file);
-  int fd = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  mode ? mode : 0666);
-  if (fd < 0) return FailErrno(error, errno);
+  FsError e;
+  FsHandle fd = Fs().Create(copy, file, &e);
+  if (fd == kNoFile) return Fail(error, e);
   return FillAndClose(fd, copy, bytes, error);
 }
 
@@ -198,34 +153,19 @@ ReadFault ReadFileCapped(const std::string& file, size_t cap, std::vector<uint8_
 }
 
 bool CheckReplaceable(const std::string& file, std::string* error) {
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) {
-    if (errno == ENOENT) return true;
-    return FailErrno(error, errno);
-  }
-  if (!S_ISREG(st.st_mode)) return Fail(error, "it is not a regular file");
-  // Checked by the bits too: the owner of every file may write it regardless.
-  if ((st.st_mode & 0222) == 0) return Fail(error, "the file is read-only");
-  if (::access(file.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS)) {
-    return Fail(error, "the file is read-only");
-  }
+  FsInfo info = Fs().Inspect(file, true);
+  if (info.kind == FsKind::kMissing) return true;
+  if (info.kind != FsKind::kRegular) return Fail(error, "it is not a regular file");
+  if (info.readOnly) return Fail(error, "the file is read-only");
   return true;
 }
 
-int OpenScratchFor(const std::string& file, std::string& scratch, std::string* error) {
-  mode_t mode = OldMode(file);
-  int fd = CreateFresh(ScratchKind::kNew, file, 0666, scratch);
-  int err = errno;
-  // The umask has had its say over a new file; an old one keeps its own.
-  if (fd >= 0 && mode != 0 && ::fchmod(fd, mode) != 0) {
-    err = errno;
-    ::close(fd);
-    ::unlink(scratch.c_str());
-    fd = -1;
-  }
-  if (fd < 0) {
+FsHandle OpenScratchFor(const std::string& file, std::string& scratch, std::string* error) {
+  FsError e;
+  FsHandle fd = CreateFresh(ScratchKind::kNew, file, scratch, &e);
+  if (fd == kNoFile) {
     scratch.clear();
-    FailErrno(error, err);
+    Fail(error, e);
   }
   return fd;
 }
@@ -233,32 +173,30 @@ int OpenScratchFor(const std::string& file, std::string& scratch, std::string* e
 bool StageFile(const std::string& file, const std::vector<uint8_t>& bytes, StagedFile& staged,
                std::string* error) {
   staged.file = file;
-  int fd = OpenScratchFor(file, staged.scratch, error);
-  if (fd < 0) return false;
+  FsHandle fd = OpenScratchFor(file, staged.scratch, error);
+  if (fd == kNoFile) return false;
   return FillAndClose(fd, staged.scratch, bytes, error);
 }
 
 bool PutInPlace(const StagedFile& staged, std::string* error) {
-  if (!StepAllowed(FileStep::kRename) ||
-      ::rename(staged.scratch.c_str(), staged.file.c_str()) != 0) {
-    return FailErrno(error, errno);
+  FsError e;
+  if (!StepAllowed(FileStep::kRename, &e) || !Fs().Rename(staged.scratch, staged.file, &e)) {
+    return Fail(error, e);
   }
   g_held.erase(staged.file);
   return true;
 }
 
 bool SyncFolderOf(const std::string& file) {
-  if (!StepAllowed(FileStep::kFolderFlush)) return false;
-  int fd = ::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
+  return StepAllowed(FileStep::kFolderFlush, nullptr) && Fs().FlushFolder(FolderOf(file), nullptr);
 }
 
 bool RemoveFile(const std::string& file) {
-  if (!StepAllowed(FileStep::kRemove)) return false;
-  return ::unlink(file.c_str()) == 0 || errno == ENOENT;
+  return StepAllowed(FileStep::kRemove, nullptr) && Fs().Remove(file, nullptr);
+}
+
+bool NameTaken(const std::string& file) {
+  return Fs().Inspect(file, false).kind != FsKind::kMissing;
 }
 
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
@@ -267,7 +205,7 @@ bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
   StagedFile staged;
   bool ok = CheckReplaceable(file, &why) && StageFile(file, bytes, staged, &why);
   if (ok && !PutInPlace(staged, &why)) {
-    ::unlink(staged.scratch.c_str());
+    Fs().Remove(staged.scratch, nullptr);
     ok = false;
   }
   if (!ok) return Fail(error, "Cannot write " + file + ": " + why);
@@ -276,21 +214,19 @@ bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
 }
 
 bool KeepCopyAs(const std::string& file, const std::string& copy, std::string* error) {
-  if (!StepAllowed(FileStep::kLink)) return FailErrno(error, errno);
-  if (::link(file.c_str(), copy.c_str()) == 0) return true;
+  FsError e;
+  if (!StepAllowed(FileStep::kLink, &e)) return Fail(error, e);
+  if (Fs().HardLink(file, copy, &e)) return true;
   // Only a disk without second links gets a real copy; a taken name is an error.
-  if (errno == EEXIST || errno == ENOENT || errno == EACCES || errno == ENOSPC) {
-    return FailErrno(error, errno);
-  }
+  if (e.fault != FsFault::kUnsupported) return Fail(error, e);
   return CopyInto(file, copy, error);
 }
 
 std::string FreeOldCopyName(const std::string& file) {
   std::string name;
   for (int n = 0; n < kNameTries; ++n) {
-    name = ScratchName(ScratchKind::kOld, file, static_cast<int>(::getpid()), n);
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 && errno == ENOENT) break;
+    name = ScratchName(ScratchKind::kOld, file, Fs().ProcessId(), n);
+    if (!NameTaken(name)) break;
   }
   return name;
 }
@@ -298,8 +234,8 @@ std::string FreeOldCopyName(const std::string& file) {
 std::string ScratchName(ScratchKind kind, const std::string& file, int pid, int n) {
   std::string bare = std::string(kind == ScratchKind::kNew ? ".atlas-new-" : ".atlas-old-") +
                      std::to_string(pid) + "-" + std::to_string(n) + "-" + BareName(file);
-  std::string parent = std::filesystem::path(file).parent_path().string();
-  return parent.empty() ? bare : parent + "/" + bare;
+  size_t slash = file.find_last_of('/');
+  return slash == std::string::npos ? bare : file.substr(0, slash + 1) + bare;
 }
 
 bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std::string& file) {

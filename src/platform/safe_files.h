@@ -1,4 +1,5 @@
-// The one way the program writes and reads its files.
+// The one way the program writes and reads its files, over the file-system
+// seam (platform/file_system.h).
 //
 // Writing: the bytes go to a fresh scratch name beside the file, created
 // exclusively and never through a link, with the old file's permissions (a
@@ -20,6 +21,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/file_system.h"
 
 enum class ReadFault { kNone, kMissing, kTooLarge, kFailed };
 
@@ -64,14 +67,16 @@ struct StagedFile {
 bool StageFile(const std::string& file, const std::vector<uint8_t>& bytes, StagedFile& staged,
                std::string* error);
 // The scratch file StageFile fills, open for writing with file's permissions,
-// for a writer that fills it itself; -1 with the reason.
-int OpenScratchFor(const std::string& file, std::string& scratch, std::string* error);
+// for a writer that fills it itself (through Fs()); kNoFile with the reason.
+FsHandle OpenScratchFor(const std::string& file, std::string& scratch, std::string* error);
 // Renames the scratch file over its file; the folder is flushed by SyncFolderOf.
 bool PutInPlace(const StagedFile& staged, std::string* error);
 // Flushes the folder holding file, so renames and removals in it last.
 bool SyncFolderOf(const std::string& file);
 // Removes a file; false when it was there and could not be removed.
 bool RemoveFile(const std::string& file);
+// True when anything stands under the name, a dangling link too.
+bool NameTaken(const std::string& file);
 
 // Keeps the current content of file under copy (an unused name: never one
 // that exists, link or not): a second link when the disk allows it, else a

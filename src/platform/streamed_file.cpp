@@ -1,10 +1,9 @@
 #include "platform/streamed_file.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "platform/file_system.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -20,10 +19,10 @@ StreamedFile::~StreamedFile() { Abandon(); }
 bool StreamedFile::Open(const std::string& file, std::string* error) {
   Abandon();
   file_ = file;
-  failure_ = 0;
+  failure_.clear();
   std::string why;
   if (CheckReplaceable(file, &why)) fd_ = OpenScratchFor(file, scratch_, &why);
-  if (fd_ < 0) {
+  if (fd_ == kNoFile) {
     if (error) *error = Reason(file, why);
     return false;
   }
@@ -31,33 +30,26 @@ bool StreamedFile::Open(const std::string& file, std::string* error) {
 }
 
 bool StreamedFile::Write(const uint8_t* data, size_t size) {
-  if (fd_ < 0 || failure_ != 0) return false;
-  while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      failure_ = errno;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
+  if (fd_ == kNoFile || !failure_.empty()) return false;
+  FsError e;
+  if (Fs().Write(fd_, data, size, &e)) return true;
+  failure_ = e.text.empty() ? std::strerror(EIO) : e.text;
+  return false;
 }
 
 bool StreamedFile::Commit(std::string* error) {
-  if (fd_ < 0) {
+  if (fd_ == kNoFile) {
     if (error) *error = Reason(file_, std::strerror(EBADF));
     return false;
   }
-  int err = failure_;
-  if (err == 0 && ::fsync(fd_) != 0) err = errno;
-  if (::close(fd_) != 0 && err == 0) err = errno;
-  fd_ = -1;
-  std::string why = err != 0 ? std::strerror(err) : "";
-  if (err == 0 && !PutInPlace({file_, scratch_}, &why)) err = -1;
-  if (err != 0) {
-    ::unlink(scratch_.c_str());
+  std::string why = failure_;
+  FsError e;
+  if (why.empty() && !Fs().Flush(fd_, &e)) why = e.text;
+  if (!Fs().Close(fd_, &e) && why.empty()) why = e.text;
+  fd_ = kNoFile;
+  if (why.empty() && !PutInPlace({file_, scratch_}, &why) && why.empty()) why = "rename failed";
+  if (!why.empty()) {
+    Fs().Remove(scratch_, nullptr);
     scratch_.clear();
     if (error) *error = Reason(file_, why);
     return false;
@@ -68,8 +60,8 @@ bool StreamedFile::Commit(std::string* error) {
 }
 
 void StreamedFile::Abandon() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-  if (!scratch_.empty()) ::unlink(scratch_.c_str());
+  if (fd_ != kNoFile) Fs().Close(fd_, nullptr);
+  fd_ = kNoFile;
+  if (!scratch_.empty()) Fs().Remove(scratch_, nullptr);
   scratch_.clear();
 }

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/file_system.h"
+
 class StreamedFile {
  public:
   StreamedFile() = default;
@@ -22,10 +24,11 @@ class StreamedFile {
   bool Write(const uint8_t* data, size_t size);
   bool Commit(std::string* error);
   void Abandon();
-  int WriteFailure() const { return failure_; }   // errno of a failed Write, else 0
+  // The system's reason of a failed Write, else empty.
+  const std::string& WriteFailure() const { return failure_; }
 
  private:
   std::string file_, scratch_;
-  int fd_ = -1;
-  int failure_ = 0;   // errno of the first failed write
+  FsHandle fd_ = kNoFile;
+  std::string failure_;   // the reason of the first failed write
 };

@@ -2,7 +2,7 @@
 
 #include "model/numbers.h"
 #include "model/screen.h"
-#include "screens/screen_guard.h"
+#include "render/pages.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
 #include "platform/kit.h"

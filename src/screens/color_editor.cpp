@@ -8,7 +8,7 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "screens/button_box.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/edit_field.h"
 #include "screens/notice_box.h"
 #include "screens/screen_guard.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "model/numbers.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
 

@@ -6,7 +6,7 @@
 
 #include "model/numbers.h"
 #include "screens/button_box.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/edit_field.h"
 #include "screens/screen_guard.h"
 #include "files/map_format.h"

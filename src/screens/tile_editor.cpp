@@ -5,7 +5,7 @@
 
 #include "model/numbers.h"
 #include "screens/button_box.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
 #include "screens/tile_editor_parts.h"

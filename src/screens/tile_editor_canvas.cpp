@@ -3,7 +3,7 @@
 
 #include "model/numbers.h"
 #include "model/screen.h"
-#include "screens/screen_guard.h"
+#include "render/pages.h"
 #include "platform/kit.h"
 #include "screens/tile_editor_parts.h"
 

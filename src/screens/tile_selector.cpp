@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/numbers.h"
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "screens/dos_helpers.h"
+#include "platform/dos_helpers.h"
 #include "support/headless_fixture.h"
 
 namespace fs = std::filesystem;
