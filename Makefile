@@ -61,7 +61,7 @@ windows-configure: $(WINDOWS_BUILD)/host/font2cpp
 	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 		-DATLAS_WINDOWS_PREFIX="$$prefix" -DATLAS_HOST_FONT2CPP=$(CURDIR)/$(WINDOWS_BUILD)/host/font2cpp \
-		-DCMAKE_BUILD_TYPE=Release -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
 
 windows: windows-configure
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay
