@@ -32,9 +32,20 @@ std::string Narrow(const wchar_t* text, int length) {
   return narrow;
 }
 
-// The system's wording of an error, without its closing full stop and line break.
+// The wording of an error. The common ones read as on every other system, so
+// the program's boxes say the same everywhere; the rest in the system's own
+// words, without the closing full stop and line break.
 std::string SystemText(DWORD err) {
-  if (err == ERROR_SHARING_VIOLATION || err == ERROR_LOCK_VIOLATION) return kInUse;
+  switch (err) {
+    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION: return kInUse;
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return "No such file or directory";
+    case ERROR_FILE_EXISTS: case ERROR_ALREADY_EXISTS: return "File exists";
+    case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return "No space left on device";
+    case ERROR_WRITE_PROTECT: return "Read-only file system";
+    case ERROR_DIRECTORY: return "Not a directory";
+    default: break;
+  }
   wchar_t* text = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -17,3 +17,6 @@ struct ChildRun {
 // process's own when null. Killed after timeoutSeconds.
 ChildRun RunChild(const std::string& folder, const std::vector<std::string>& argv, bool merged,
                   const std::vector<std::string>* environment, int timeoutSeconds);
+
+// Sets a variable of this process's environment; removes it for nullptr.
+void SetEnv(const char* name, const char* value);

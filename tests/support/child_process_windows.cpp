@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace {
@@ -101,4 +102,10 @@ ChildRun RunChild(const std::string& folder, const std::vector<std::string>& arg
   CloseHandle(child.hProcess);
   CloseHandle(child.hThread);
   return run;
+}
+
+// The C runtime's copy, which getenv reads, and the process's own, which
+// child processes get.
+void SetEnv(const char* name, const char* value) {
+  _putenv_s(name, value ? value : "");
 }
