@@ -4,9 +4,11 @@
 #include "core/program.h"
 #include "platform/backend_sdl.h"
 #include "platform/kit.h"
+#include "platform/program_arguments.h"
 
 int main(int argc, char** argv) {
-  if (argc > 1) return RunCommandLine(argc, argv);
+  ProgramArguments args(argc, argv);
+  if (args.Count() > 1) return RunCommandLine(args.Count(), args.Values());
   SdlBackend backend;
   KitStart(&backend, false);
   const int status = RunProgram();

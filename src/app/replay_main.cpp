@@ -8,6 +8,7 @@
 #include "core/program.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
+#include "platform/program_arguments.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -28,7 +29,10 @@ bool ReadText(const std::string& file, std::string& text, std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int rawCount, char** rawValues) {
+  ProgramArguments args(rawCount, rawValues);
+  const int argc = args.Count();
+  char** argv = args.Values();
   bool noXms = false;
   std::string script;
   for (int i = 1; i < argc; ++i) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/child_process.h"
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
@@ -280,7 +281,7 @@ TEST_F(SaveSetTest, TheNextStartFinishesJournalsAndClearsDeadWritersScratch) {
     return std::string(b.begin(), b.end());
   };
   const int dead = 999999;   // above any process id the system hands out
-  const int alive = static_cast<int>(::getppid());
+  const int alive = OtherRunningProcessId();
   std::string newA = ScratchName(ScratchKind::kNew, "a.bin", dead, 0);
   std::string oldA = ScratchName(ScratchKind::kOld, "a.bin", dead, 0);
   std::string newB = ScratchName(ScratchKind::kNew, "a.bmp", dead, 0);

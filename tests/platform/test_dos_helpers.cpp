@@ -36,11 +36,16 @@ TEST_F(FolderTest, FileExistsFindsOnlyPlainFiles) {
       {"/a.txt", -1},      {"/missing", 0},     {"/sub", 0},        {"/.hidden", 0},
       {"/*.txt", -1},      {"/map?.bin", -1},   {"/map??.bin", 0},  {"/*.zip", 0},
       {"/.h*", 0},         {"/empty/*", 0},     {"/fold*", 0},      {"/*", -1},
-      {"/A.TXT", 0},       {"/sub/../a.txt", -1},
+      {"/sub/../a.txt", -1},
   };
   for (const Row& r : rows) EXPECT_EQ(FileExists(dir + r.name), r.found) << r.name;
   EXPECT_EQ(FileExists(""), 0);
 }
+
+// Left out on Windows (named in tests/windows-excluded.txt): its disks ignore case.
+#ifndef _WIN32
+TEST_F(FolderTest, FileExistsTellsNamesApartByCase) { EXPECT_EQ(FileExists(dir + "/A.TXT"), 0); }
+#endif
 
 TEST_F(FolderTest, RelativeNamesAndCurrentDirectory) {
   fs::path before = fs::current_path();

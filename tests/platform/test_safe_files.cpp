@@ -186,7 +186,7 @@ TEST_F(SafeFiles, HeldReadsAnswerAsTheFilesWereWhenHeld) {
     held.Hold({{a, 100}, {b, 100}, {late, 100}});
     // Another editor puts new files in place.
     WriteText(dir + "/new", "new a");
-    ASSERT_EQ(::rename((dir + "/new").c_str(), a.c_str()), 0);
+    fs::rename(dir + "/new", a);
     WriteText(late, "late");
     EXPECT_EQ(ReadFileCapped(a, 100, bytes, nullptr), ReadFault::kNone);
     EXPECT_EQ(bytes, Bytes("old a"));

@@ -128,6 +128,29 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
 }
 
+// Letters beyond ASCII in the folder's path reach the disk as they are: the
+// map saves there and loads back.
+TEST(FilesScenario, AMapInAFolderNamedBeyondAsciiSavesAndLoadsBack) {
+  const std::string folder = FreshFolder("beyond_ascii") + "/Kärten Åland 東京";
+  ASSERT_TRUE(fs::create_directory(Utf8Path(folder)));
+  for (const char* name : {"/maptiles.bin", "/maptiles.pal", "/maptiles.bmp"}) {
+    fs::copy_file(Utf8Path(ExampleFolder() + name), Utf8Path(folder + name));
+  }
+  // The same view in both runs: a whole redraw, the pointer on a painted cell.
+  const std::string look = "key Down\nkey Up\nmove 285 275\n";
+  const ReplayRun paint = RunReplay(folder, "key Enter\nclick 235 275\nclick 285 275\n"
+                                            "key F7\nwait 200\nkey Enter\n" + look +
+                                            "shot painted.bmp\n");
+  ASSERT_EQ(paint.status, 0) << paint.output;
+  EXPECT_NE(ReadBytes(folder + "/maptiles.bin"), ReadBytes(ExampleFolder() + "/maptiles.bin"));
+
+  const ReplayRun load = RunReplay(folder, "key Enter\n" + look + "shot loaded.bmp\n");
+  ASSERT_EQ(load.status, 0) << load.output;
+  const std::vector<uint8_t> loaded = ReadBytes(folder + "/loaded.bmp");
+  EXPECT_EQ(loaded.size(), 481078u);
+  EXPECT_TRUE(loaded == ReadBytes(folder + "/painted.bmp")) << "the loaded map is not the one saved";
+}
+
 TEST(FilesScenario, ExampleMapOpensAsDrawn) {
   const std::string folder = FreshFolder("files_example");
   for (const char* file : {"maptiles.bin", "maptiles.bmp", "maptiles.pal"})

@@ -20,3 +20,7 @@ ChildRun RunChild(const std::string& folder, const std::vector<std::string>& arg
 
 // Sets a variable of this process's environment; removes it for nullptr.
 void SetEnv(const char* name, const char* value);
+
+// The id of a process other than this one that runs as long as it does
+// (its parent on POSIX, a process of the system on Windows).
+int OtherRunningProcessId();

@@ -104,3 +104,5 @@ void SetEnv(const char* name, const char* value) {
     unsetenv(name);
   }
 }
+
+int OtherRunningProcessId() { return static_cast<int>(getppid()); }

@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstdlib>
 #include <thread>
@@ -108,4 +109,19 @@ ChildRun RunChild(const std::string& folder, const std::vector<std::string>& arg
 // child processes get.
 void SetEnv(const char* name, const char* value) {
   _putenv_s(name, value ? value : "");
+}
+
+int OtherRunningProcessId() {
+  int found = 0;
+  HANDLE all = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(all, &entry); more && found == 0;
+       more = Process32NextW(all, &entry)) {
+    if (entry.th32ProcessID != 0 && entry.th32ProcessID != GetCurrentProcessId()) {
+      found = static_cast<int>(entry.th32ProcessID);
+    }
+  }
+  CloseHandle(all);
+  return found;
 }

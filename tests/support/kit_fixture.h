@@ -23,13 +23,15 @@ class KitTest : public ::testing::Test {
     ASSERT_TRUE(SetVideoMode(8));
   }
 
+  // The kit stops first: the files it holds open (the map's lock) keep a
+  // folder from being removed on Windows.
   void TearDown() override {
+    KitStop();
     if (!workFolder.empty()) {
       std::filesystem::current_path(home_);
       // Kept after a failure, for a look at the files and shots.
       if (!HasFailure()) std::filesystem::remove_all(workFolder);
     }
-    KitStop();
   }
 
   // Moves the current folder to a new empty one for this test (the program

@@ -62,7 +62,7 @@ ReplayRun RunReplay(const std::string& folder, const std::string& script,
                     const std::vector<std::string>& args) {
   ReplayRun run;
   {
-    std::ofstream out(fs::path(folder) / "script.txt", std::ios::binary);
+    std::ofstream out(Utf8Path(folder + "/script.txt"), std::ios::binary);
     out << script;
     if (!out) {
       run.output = "RunReplay: cannot write " + folder + "/script.txt";
@@ -129,14 +129,16 @@ int PixelAt(const Picture& p, int x, int y) {
   return p.pixels[static_cast<size_t>(y) * p.width + x];
 }
 
+fs::path Utf8Path(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
 std::vector<uint8_t> ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(Utf8Path(file), std::ios::binary);
   if (!in) return {};
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8Path(file), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << file;
 }

@@ -26,7 +26,7 @@ inline std::string MakeTempFolder(const std::string& stem) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string name = stem + "-";
     for (int i = 0; i < 6; ++i) name += letters[pick() % (sizeof letters - 1)];
-    if (fs::create_directory(base / name, ec)) return (base / name).generic_string();
+    if (fs::create_directory(base / name, ec)) return fs::absolute(base / name).generic_string();
     if (ec) return "";
   }
   return "";
@@ -56,7 +56,15 @@ class TempFolderTest : public ::testing::Test {
     dir = MakeTempFolder("atlas-files");
     ASSERT_FALSE(dir.empty());
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  void TearDown() override {
+    namespace fs = std::filesystem;
+    // Read-only files too: Windows removes none.
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+      if (!e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+    }
+    fs::remove_all(dir);
+  }
   std::string dir;
 };
 
