@@ -189,8 +189,8 @@ class UnsavedChangesTest : public DispatchTest {
   void MarkSaved() { MarkAsSaved(s); }
   void TearDown() override {
     fs::current_path(home);
+    DispatchTest::TearDown();   // first: the map's lock keeps the folder on Windows
     fs::remove_all(dir);
-    DispatchTest::TearDown();
   }
   std::string dir;
   fs::path home;

@@ -55,7 +55,7 @@ std::string FreshFolder(const std::string& name) {
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   EXPECT_FALSE(ec) << "cannot make " << folder << ": " << ec.message();
-  return fs::absolute(folder).string();
+  return fs::absolute(folder).generic_string();
 }
 
 ReplayRun RunReplay(const std::string& folder, const std::string& script,
