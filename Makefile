@@ -5,13 +5,17 @@ WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
 
-.PHONY: deps fuzz-deps build run test sanitize lto fuzz bench pictures windows windows-configure test-windows clean
+.PHONY: deps fuzz-deps package-deps build run test sanitize lto fuzz bench pictures install deb \
+	check-deb windows windows-configure test-windows clean
 
 deps:
 	@scripts/install-deps
 
 fuzz-deps:
 	@scripts/install-deps fuzz
+
+package-deps:
+	@scripts/install-deps package
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
@@ -47,6 +51,36 @@ bench: build
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
+# make install [PREFIX=/usr/local] [DESTDIR=...]: the editor alone is built
+# (not the tests), then installed under DESTDIR/PREFIX.
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay man-pages
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# make deb: orbelin-atlas_VERSION_amd64.deb, built with Debian's hardening
+# flags, in this folder. The maintainer is the packager: DEBFULLNAME and
+# DEBEMAIL, else git's user.name and user.email.
+DEB_BUILD ?= build-deb
+DEB_MAINTAINER ?= $(shell scripts/deb-maintainer)
+DEB_FLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+DEB_CXXFLAGS = $(shell $(DEB_FLAGS) CXXFLAGS) $(shell $(DEB_FLAGS) CPPFLAGS)
+DEB_LDFLAGS = $(shell $(DEB_FLAGS) LDFLAGS)
+deb: deps package-deps
+	@test -n "$(DEB_MAINTAINER)" || { echo "make deb: set DEBFULLNAME and DEBEMAIL (or git's user.name and user.email)" >&2; exit 1; }
+	cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) \
+		-DCMAKE_CXX_FLAGS="$(DEB_CXXFLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(DEB_LDFLAGS)" \
+		-DCMAKE_STRIP=$(CURDIR)/scripts/deb-strip -DATLAS_DEB_MAINTAINER="$(DEB_MAINTAINER)" >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay man-pages deb-changelog
+	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	cp $(DEB_BUILD)/orbelin-atlas_*_amd64.deb .
+	@ls -l orbelin-atlas_*_amd64.deb
+
+# lintian on the package, then dpkg -i, a run of the installed editor and dpkg -r.
+check-deb: deb
+	@scripts/check-deb orbelin-atlas_*_amd64.deb
+
 # The Windows build, cross-compiled with mingw-w64 against libraries built
 # once into a cache outside the clone (scripts/build-windows-libs), and its
 # zip: build-windows/dist/orbelin-atlas-windows.zip.
@@ -74,4 +108,4 @@ test-windows: windows build
 	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz $(DEB_BUILD) $(WINDOWS_BUILD)

@@ -11,6 +11,7 @@
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace bench {
 
@@ -46,10 +47,10 @@ inline std::unique_ptr<State> BusyMap(int16_t roads, int16_t rivers, int columns
 
   s->ScreenXms = XmsAlloc(480000);
   s->TileCount = 2;
-  AllocTileBlocks(*s, 2);
+  BlankTilePictures(*s, 2);
   for (int tile = 1; tile <= 2; ++tile) {
     FillBox(100, 100, 149, 149, 20 + tile);
-    SaveRectToXms(100, 100, 149, 149, s->TileXms[tile]);
+    s->Tiles[tile] = CaptureTile(100, 100, 149, 149);
   }
   return s;
 }

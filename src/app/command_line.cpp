@@ -10,15 +10,24 @@
 #include "files/map_name.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 
 const char* const kUsage =
-    "usage: orbelin-atlas                 start the editor\n"
+    "usage: orbelin-atlas [--maps-folder[=DIR]] [PATH]    start the editor\n"
     "       orbelin-atlas export [--map NAME] [--plain] TARGET.png|TARGET.tmx\n"
     "       orbelin-atlas import [--map NAME] [--force] SOURCE.tmx\n"
     "       orbelin-atlas --help | --version\n"
+    "\n"
+    "The editor works on the map files of one folder:\n"
+    "  (nothing)      the current folder, on the map default.map names (else maptiles)\n"
+    "  PATH           a map's data file NAME.bin: its folder, on the map NAME (1 to 8\n"
+    "                 letters and digits); or a folder, on the map its default.map names\n"
+    "  --maps-folder  your own maps folder, $XDG_DATA_HOME/orbelin-atlas (without\n"
+    "                 XDG_DATA_HOME: ~/.local/share/orbelin-atlas), or DIR; made when\n"
+    "                 missing and, while it holds no map data file (*.bin), given the\n"
+    "                 example map, never replacing a file. A PATH given too is opened.\n"
     "\n"
     "export  writes the map NAME (default: the one default.map names) as one PNG\n"
     "        picture, or as a hexagonal TMX map with its tileset picture\n"
@@ -26,7 +35,7 @@ const char* const kUsage =
     "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
     "        existing files are replaced only with --force\n"
     "\n"
-    "The map files are read and written in the current folder.\n";
+    "export and import read and write the map files in the current folder.\n";
 
 struct Arguments {
   std::string command, map, file;
@@ -38,18 +47,8 @@ int Fail(const std::string& message) {
   return 1;
 }
 
-// The name is joined to extensions in the current folder.
-bool PlainMapName(const std::string& name) {
-  return !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." &&
-         name != ".." && name.find('\0') == std::string::npos;
-}
-
 bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
   a.command = argv[1];
-  if (a.command != "export" && a.command != "import") {
-    error = "unknown command \"" + a.command + "\" (try --help)";
-    return false;
-  }
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--map") {
@@ -58,8 +57,10 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
         return false;
       }
       a.map = argv[++i];
-      if (!PlainMapName(a.map)) {
-        error = "the map name \"" + a.map + "\" must be a plain name, without a folder";
+      // Held to the editor's own rule: the name is joined to extensions in the current folder.
+      const std::string why = WhyNotAMapName(a.map);
+      if (!why.empty()) {
+        error = "the map name \"" + a.map + "\" must be a plain name, as the editor makes: " + why;
         return false;
       }
     } else if (arg == "--plain" && a.command == "export") {
@@ -127,6 +128,11 @@ int Import(const Arguments& a) {
 }
 
 }  // namespace
+
+bool IsCommandLine(const std::string& first) {
+  return first == "export" || first == "import" || first == "--help" || first == "-h" ||
+         first == "--version";
+}
 
 int RunCommandLine(int argc, char** argv) {
   const std::string first = argv[1];

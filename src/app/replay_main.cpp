@@ -1,10 +1,13 @@
-// orbelin-replay [--no-xms] SCRIPT: the whole program, headless, driven by a
-// script. Status 2 for a usage or script error, else the program's own.
+// orbelin-replay [--no-xms] SCRIPT [--maps-folder[=DIR]] [PATH]: the whole
+// program, headless, driven by a script, in the folder and on the map the
+// editor's start arguments choose. Status 2 for a usage or script error, or
+// start arguments refused, else the program's own.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "app/start_place.h"
 #include "core/program.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
@@ -14,7 +17,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: orbelin-replay [--no-xms] SCRIPT\n");
+  std::fprintf(stderr, "usage: orbelin-replay [--no-xms] SCRIPT [--maps-folder[=DIR]] [PATH]\n");
   return 2;
 }
 
@@ -35,17 +38,20 @@ int main(int rawCount, char** rawValues) {
   char** argv = args.Values();
   bool noXms = false;
   std::string script;
+  std::vector<std::string> start;   // the editor's own start arguments
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--no-xms") {
       noXms = true;
+    } else if (arg.rfind("--maps-folder", 0) == 0) {
+      start.push_back(arg);
     } else if (!arg.empty() && arg[0] == '-') {
       std::fprintf(stderr, "orbelin-replay: unknown option %s\n", arg.c_str());
       return Usage();
     } else if (script.empty()) {
       script = arg;
     } else {
-      return Usage();
+      start.push_back(arg);
     }
   }
   if (script.empty()) return Usage();
@@ -63,9 +69,13 @@ int main(int rawCount, char** rawValues) {
     return 2;
   }
 
+  // The script is read first: its name is one of the folder the run began in.
+  std::string map;
+  if (GoToStartPlace("orbelin-replay", start, map) != 0) return Usage();
+
   HeadlessBackend backend(steps);
   KitStart(&backend, noXms);
-  const int status = RunProgram();
+  const int status = RunProgram(map);
   KitStop();
   return status;
 }

@@ -39,13 +39,9 @@ std::vector<CellChange> ChangedCells(const std::vector<CellWords>& before, const
 }
 
 // Tile k at k; 0 unused.
-std::vector<XmsPicture> TilesOf(const State& s) {
-  std::vector<XmsPicture> tiles(static_cast<size_t>(s.TileCount) + 1);
-  for (int k = 1; k <= s.TileCount; ++k) {
-    if (s.TileXms[static_cast<size_t>(k)] != 0)
-      tiles[static_cast<size_t>(k)] = CopyXmsPicture(s.TileXms[static_cast<size_t>(k)]);
-  }
-  return tiles;
+std::vector<TilePicture> TilesOf(const State& s) {
+  const int count = s.TileCount < kMaxTiles ? s.TileCount : kMaxTiles;
+  return std::vector<TilePicture>(s.Tiles.begin(), s.Tiles.begin() + (count < 0 ? 0 : count) + 1);
 }
 
 // The layers are sized by the settings' map size, as everywhere else.
@@ -84,23 +80,12 @@ void PutSettings(State& s, const MapSettings& m) {
   s.CoordParams = m.CoordParams;
 }
 
-// Gives the tile a block of exactly the picture's size and puts it there.
-void PutTile(State& s, int tile, bool exists, const XmsPicture& picture) {
-  int& handle = s.TileXms[static_cast<size_t>(tile)];
-  if (!exists || picture.blockBytes == 0) {
-    XmsFree(handle);
-    handle = 0;
-    return;
-  }
-  if (handle == 0 || XmsBlockSize(handle) != picture.blockBytes) {
-    XmsFree(handle);
-    handle = XmsAlloc(picture.blockBytes - 1024);   // blocks are whole kilobytes
-  }
-  PutXmsPicture(handle, picture);
+void PutTile(State& s, int tile, bool exists, const TilePicture& picture) {
+  s.Tiles[static_cast<size_t>(tile)] = exists ? picture : TilePicture{};
 }
 
-std::vector<TileChange> TileChanges(const std::vector<XmsPicture>& before,
-                                    const std::vector<XmsPicture>& after) {
+std::vector<TileChange> TileChanges(const std::vector<TilePicture>& before,
+                                    const std::vector<TilePicture>& after) {
   std::vector<TileChange> changes;
   const size_t count = std::max(before.size(), after.size());
   for (size_t k = 1; k < count; ++k) {

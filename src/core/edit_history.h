@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "model/state.h"
-#include "platform/kit.h"
 
 // What an edit can change besides the cells.
 struct MapSettings {
@@ -38,7 +37,7 @@ struct CellChange {
 struct TileChange {
   int tile = 0;
   bool hadBefore = false, hasAfter = false;
-  XmsPicture before, after;
+  TilePicture before, after;
 };
 
 struct EditStep {
@@ -54,7 +53,7 @@ struct MapImage {
   MapSettings settings;
   std::vector<CellWords> cells;
   bool withTiles = false;
-  std::vector<XmsPicture> tiles;      // index = tile number, 0 unused
+  std::vector<TilePicture> tiles;     // index = tile number, 0 unused
 };
 
 class EditHistory {

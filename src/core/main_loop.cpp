@@ -6,7 +6,7 @@
 #include "core/menus.h"
 #include "core/window_title.h"
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "core/status_panel.h"
 #include "screens/button_box.h"
 #include "screens/notice_box.h"
@@ -14,6 +14,7 @@
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
@@ -27,6 +28,8 @@
 #include "platform/kit.h"
 #include "screens/color_editor.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
+#include "screens/tile_selector.h"
 
 namespace {
 
@@ -234,17 +237,19 @@ void HandleMouseClick(State& s, EditHistory& history) {
   if (s.LeftButton == 0 && s.RightButton == 0) return;
 
   int x = s.PointerX, y = s.PointerY;
-  if (InRect(x, y, kMapWindow)) {
+  const ScreenLayout& screen = kScreenLayout;
+  if (InRect(x, y, screen.map)) {
     s.ClickArea = click::kMap;
-  } else if (PointInRect(x - 780, y, 10, 100, s.CellW + 10, 9 * s.CellH + 180)) {
+  } else if (InRect(x, y, screen.TileBoxHit(s.CellW, s.CellH))) {
     s.ClickArea = click::kTileBox;
-  } else if (PointInRect(x - 780, y - 100, 0, 0, 6, 540)) {
+  } else if (InRect(x, y, screen.verticalBarHit)) {
     s.ClickArea = click::kVerticalBar;
-  } else if (PointInRect(x - 10, y - 540, 0, 0, 780, 6)) {
+  } else if (InRect(x, y, screen.horizontalBarHit)) {
     s.ClickArea = click::kHorizontalBar;
-  } else if (PointInRect(x, y, 0, 0, 80 * s.MenuCount[0], 16)) {
+  } else if (InRect(x, y, screen.MenuBar(s.MenuCount[0]))) {
     // Opening rounds to the nearest title slot; inside the menu the slot under x counts.
-    int menu = MinOf(Nearest(static_cast<float>(x) / 80.0f + 1.0f), s.MenuCount[0]);
+    int menu = MinOf(Nearest(static_cast<float>(x) / static_cast<float>(screen.menuSlotW) + 1.0f),
+                     s.MenuCount[0]);
     RunCommand(s, history, PullDownMenu(s, menu));
   }
 }
@@ -399,6 +404,6 @@ void AddNewTile(State& s) {
   // tile past the new grid's slots would be dropped by the next save.
   if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
-  s.TileXms[s.TileCount] = XmsAlloc(TileBlockBytes(s.CellW, s.CellH));
-  SaveRectToXms(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99, s.TileXms[s.TileCount]);
+  s.Tiles[static_cast<size_t>(s.TileCount)] =
+      CaptureTile(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99);
 }

@@ -1,7 +1,7 @@
 #include "core/menus.h"
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "platform/dos_helpers.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
@@ -15,20 +15,26 @@ std::string ToggleCaption(const char* what, int flag) {
 std::string AHexCaption(const State& s) { return "aHex = " + NumText(s.aHex); }
 
 // Menu under x inside an open menu: the integer part of x / 80, plus 1.
-int MenuAt(const State& s, int x) { return MinOf(FloorDiv(static_cast<float>(x), 80.0f) + 1, s.MenuCount[0]); }
+int MenuAt(const State& s, int x) {
+  return MinOf(FloorDiv(static_cast<float>(x), static_cast<float>(kScreenLayout.menuSlotW)) + 1,
+               s.MenuCount[0]);
+}
 
 int ItemAt(const State& s, int menu, int y) {
-  return MinOf(Nearest(static_cast<float>(y) / 16.0f), s.MenuCount[menu]);
+  return MinOf(Nearest(static_cast<float>(y) / static_cast<float>(kScreenLayout.menuLineH)),
+               s.MenuCount[menu]);
 }
+
+int SlotX(int menu) { return kScreenLayout.menuSlotW * (menu - 1); }
 
 // Draws on the hidden page over the saved screen, then shows it.
 void DrawMenus(State& s, int menu, int item) {
   HiddenPage page(s);
   RestoreWholeScreen(s.ScreenXms);
   for (int m = 1; m <= s.MenuCount[0]; ++m)
-    DrawText(80 * (m - 1), 0, s.MenuText[m][0], m == menu ? 4 : 0, 8);
+    DrawText(SlotX(m), 0, s.MenuText[m][0], m == menu ? 4 : 0, 8);
   for (int k = 1; k <= s.MenuCount[menu]; ++k)
-    DrawText(80 * (menu - 1), 16 * k, s.MenuText[menu][k], 0, k == item ? 4 : 8);
+    DrawText(SlotX(menu), kScreenLayout.menuLineH * k, s.MenuText[menu][k], 0, k == item ? 4 : 8);
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ void RefreshAHexCaption(State& s) {
 }
 
 void DrawMenuTitles(const State& s) {
-  for (int m = 1; m <= s.MenuCount[0]; ++m) DrawText(80 * (m - 1), 0, s.MenuText[m][0], 0, 8);
+  for (int m = 1; m <= s.MenuCount[0]; ++m) DrawText(SlotX(m), 0, s.MenuText[m][0], 0, 8);
 }
 
 int PullDownMenu(State& s, int menu) {
@@ -90,7 +96,7 @@ int PullDownMenu(State& s, int menu) {
   menu = MenuAt(s, x);
   item = ItemAt(s, menu, y);
   int code = 10 * menu + item;
-  if (x > 80 * s.MenuCount[0]) code = command::kNone;
+  if (x > kScreenLayout.MenuBar(s.MenuCount[0]).x2) code = command::kNone;
   else if (y - 16 > 16 * s.MenuCount[menu]) code = command::kNone;
 
   screen.Restore();

@@ -9,13 +9,14 @@
 #include "core/window_title.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"
 #include "files/save_set.h"
 #include "screens/button_box.h"
 #include "files/tile_sheet.h"
 #include "render/map_view.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace {
@@ -39,13 +40,13 @@ void ShutDown(State& s) {
   MouseHide();
   XmsFree(s.ScreenXms);
   s.ScreenXms = 0;
-  FreeTileBlocks(s);
+  ClearTilePictures(s);
   RestoreTextMode();
 }
 
 }  // namespace
 
-int RunProgram() {
+int RunProgram(const std::string& map) {
   State s;
   if (!XmsPresent()) {
     std::printf("NO XMS\n");
@@ -58,7 +59,7 @@ int RunProgram() {
   s.TileMax = kMaxTiles;
   // Before any file is read: a save a crash interrupted is finished first.
   std::vector<std::string> unfinished = FinishInterruptedSaves();
-  const DefaultsName defaults = ReadDefaultsName();
+  const DefaultsName defaults = map.empty() ? ReadDefaultsName() : DefaultsName{map, "", ""};
   s.TilesFileName = defaults.name;
   RemoveEarlierWritersScratch(s.TilesFileName);
   SetStartupPalette();

@@ -1,10 +1,16 @@
 #include "core/status_panel.h"
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
+
+namespace {
+
+int StatusLineY(int line) { return kScreenLayout.statusY + line * kScreenLayout.statusLineH; }
+
+}  // namespace
 
 std::string BitString6(int n) {
   std::string bits(6, '0');
@@ -16,9 +22,9 @@ std::string BitString6(int n) {
 void UpdateStatusPanel(State& s) {
   s.PointerX = MouseX();
   s.PointerY = MouseY();
-  if (!InRect(s.PointerX, s.PointerY, kMapWindow)) return;
+  if (!InRect(s.PointerX, s.PointerY, kScreenLayout.map)) return;
 
-  const HexLayout layout = LayoutOf(s, s.ScrollX, s.ScrollY);
+  const HexLayout layout = MapWindowLayout(s, s.ScrollX, s.ScrollY);
   Cell c = PixelToCell(layout, s.PointerX, s.PointerY);
   s.CursorCellX = c.column;
   s.CursorCellY = c.row;
@@ -27,11 +33,12 @@ void UpdateStatusPanel(State& s) {
 
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
-  DrawText(0, 32, "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
+  const ScreenLayout& p = kScreenLayout;
+  DrawText(p.statusX, StatusLineY(0), "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
   // Padded so a shorter number does not leave old digits standing.
-  DrawText(0, 48, FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
-  DrawText(0, 64, "ROAD   :" + BitString6(roads), 3, 0);
-  DrawText(116, 64, BitString6(roads >> 8), 12, 0);
-  DrawText(0, 80, "River  :" + BitString6(rivers), 3, 0);
-  DrawText(116, 80, BitString6(rivers >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(1), FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
+  DrawText(p.statusX, StatusLineY(2), "ROAD   :" + BitString6(roads), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(2), BitString6(roads >> 8), 12, 0);
+  DrawText(p.statusX, StatusLineY(3), "River  :" + BitString6(rivers), 3, 0);
+  DrawText(p.statusSecondKindX, StatusLineY(3), BitString6(rivers >> 8), 12, 0);
 }

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "model/names.h"
-#include "model/screen.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "screens/notice_box.h"
@@ -18,7 +17,7 @@
 #include "files/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 namespace {
 
@@ -49,7 +48,7 @@ bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
                     std::string* error, std::vector<std::string>* notes) {
   const std::string bin = MapFileName(name, ".bin");
-  if (!FileExists(bin)) return Refuse(error, bin + ": Map Data File Not Found");
+  if (!AnythingAt(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   HeldReads held;
   HoldMapSetFiles(held, name);
   std::string why;
@@ -60,7 +59,7 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   if (!refusal.empty()) return Refuse(error, bin + ": " + refusal);
   // Without one a load would write a sheet of plain tiles.
   const std::string bmp = MapFileName(name, ".bmp");
-  if (!FileExists(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
+  if (!AnythingAt(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
   SetStartupPalette();
   s.TilesFileName = name;
   SetMapFromWords(s, std::move(words));
@@ -138,7 +137,7 @@ void ExportMapFiles(State& s) {
   std::string file, why;
   bool written = false;
   {
-    ClipTo(kWholeScreen);
+    ClipTo(kScreenLayout.screen);
     SaveWholeScreen(s.ScreenXms);
     // Drawn unseen; the page is shown again as it was.
     HiddenPage page(s);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "model/screen.h"
+#include "render/pages.h"
 #include "exchange/png_file.h"
 #include "render/bmp_series.h"
 #include "platform/kit.h"
@@ -49,18 +49,16 @@ void DrawBand(State& s, int sy, int y0, int width, int rows, std::vector<uint8_t
 
 }  // namespace
 
-void PictureColours(uint8_t out[256][3]) {
-  uint8_t six[256][3];
-  KitPalette(six);
+void PictureColours(const Document& d, uint8_t out[256][3]) {
   for (int i = 0; i < 256; ++i)
-    for (int k = 0; k < 3; ++k) out[i][k] = EightBitComponent(six[i][k]);
+    for (int k = 0; k < 3; ++k) out[i][k] = EightBitComponent(d.Colours[i][k]);
 }
 
 bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error) {
   const int64_t width = static_cast<int64_t>(s.MapCellsX) * s.CellW;
   const int64_t height = static_cast<int64_t>(s.MapCellsY) * s.CellH;
   uint8_t colours[256][3];
-  PictureColours(colours);
+  PictureColours(s, colours);
   PngWriter png;
   if (!png.Begin(file, static_cast<int>(width), static_cast<int>(height), colours, error))
     return false;
@@ -80,6 +78,6 @@ bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string
     }
   }
   SetActivePage(drawPage);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   return ok && png.Finish(error);
 }

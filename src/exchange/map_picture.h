@@ -11,4 +11,4 @@
 bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error);
 
 // The map's palette with 8-bit components, as the picture files store it.
-void PictureColours(uint8_t out[256][3]);
+void PictureColours(const Document& d, uint8_t out[256][3]);

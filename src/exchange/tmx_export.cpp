@@ -4,14 +4,15 @@
 
 #include <cstdio>
 
+#include "model/header_settings.h"
 #include "model/names.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
-#include "files/tile_sheet.h"
+#include "model/sheet_layout.h"
 #include "platform/kit.h"
 #include "platform/path_names.h"
 #include "platform/safe_files.h"
@@ -20,9 +21,9 @@ namespace {
 
 using tinyxml2::XMLPrinter;
 
-std::string Colour(int entry) {
+std::string Colour(const State& s, int entry) {
   uint8_t c[256][3];
-  PictureColours(c);
+  PictureColours(s, c);
   char text[8];
   std::snprintf(text, sizeof text, "#%02x%02x%02x", c[entry][0], c[entry][1], c[entry][2]);
   return text;
@@ -94,16 +95,8 @@ void MapProperties(XMLPrinter& p, const State& s, const std::vector<uint8_t>& ma
   std::vector<int16_t> w;
   const bool raw = DecodeMapData(mapFile, w).empty();
   p.OpenElement("properties");
-  IntProperty(p, "CellW", s.CellW);
-  IntProperty(p, "CellH", s.CellH);
-  IntProperty(p, "aHex", s.aHex);
-  IntProperty(p, "MapGrain", s.MapGrain);
-  IntProperty(p, "ShowNumbers", s.ShowNumbers);
-  IntProperty(p, "ShowDots", s.ShowDots);
-  IntProperty(p, "ShowHexsides", s.ShowHexsides);
-  IntProperty(p, "TileCount", s.TileCount);
-  for (int i = 1; i <= 5; ++i)
-    IntProperty(p, ("CoordParams" + std::to_string(i)).c_str(), s.CoordParams[static_cast<size_t>(i)]);
+  for (const HeaderSetting& f : kHeaderSettings)
+    if (f.tmxProperty) IntProperty(p, f.name, HeaderValue(s, f));
   if (raw) {
     TextProperty(p, kHeaderProperty, HeaderText(mapFile, w));
     const std::string cells = CellsText(s);
@@ -161,7 +154,7 @@ void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, cons
   p.OpenElement("objectgroup");
   p.PushAttribute("id", layerId);
   p.PushAttribute("name", l.name);
-  p.PushAttribute("color", Colour(l.colourEntry).c_str());
+  p.PushAttribute("color", Colour(s, l.colourEntry).c_str());
   ForEachSetSide(SideValues(s, l), l.base, [&](int c, int r, int side) {
     const Segment e = SideSegment(s, l, c, r, side);
     p.OpenElement("object");
@@ -189,19 +182,20 @@ int CountObjects(const State& s) {
 // same file back; without one, or for a true-colour one (whose pixels are no
 // palette entries), the sheet of the tiles as they stand.
 void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
+  auto drawTiles = [&s] { DrawPixels(0, 0, kSheetW, kSheetH, SheetPixels(s, s.TileCount).data()); };
+  ClipTo(kScreenLayout.screen);
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
       PictureBits(picture) >= 24) {
-    DrawTileSheet(s, s.TileCount);
+    drawTiles();
     return;
   }
   // Reading the picture loads its colour table, which is not the map's.
   uint8_t palette[256][3];
   KitPalette(palette);
-  ClipTo(kWholeScreen);
   ClearClipArea(0);
-  if (!ImportImageBytes(picture, 0, 0)) DrawTileSheet(s, s.TileCount);
+  if (!ImportImageBytes(picture, 0, 0)) drawTiles();
   for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
 }
 
@@ -209,7 +203,7 @@ void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
 bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
                      const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
-  PictureColours(colours);
+  PictureColours(s, colours);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
   DrawTilesetPicture(s, storedSheet);
@@ -243,7 +237,7 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   p.PushAttribute("hexsidelength", shape.hexSideLength);
   p.PushAttribute("staggeraxis", shape.staggerX ? "x" : "y");
   p.PushAttribute("staggerindex", "odd");
-  p.PushAttribute("backgroundcolor", Colour(0).c_str());
+  p.PushAttribute("backgroundcolor", Colour(s, 0).c_str());
   p.PushAttribute("nextlayerid", 6);
   p.PushAttribute("nextobjectid", CountObjects(s) + 1);
   MapProperties(p, s, mapFile);

@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "model/header_settings.h"
 #include "model/numbers.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_layer_data.h"
@@ -178,11 +179,13 @@ void RestoreRawCells(const std::map<std::string, std::string>& props, State& s) 
 
 bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& props, State& s,
                   Failure& f) {
+  // What the TMX map does not say starts as on a blank map.
+  for (const HeaderSetting& row : kHeaderSettings)
+    if (row.blank) SetHeaderValue(s, row, *row.blank);
+  // The size, grain, cell and hex come from the TMX map's own geometry.
   s.MapCellsX = h.width;
   s.MapCellsY = h.height;
   s.MapGrain = h.staggerX ? -1 : 0;
-  int grain = 0;
-  if (PropertyInt(props, "MapGrain", grain) && (grain != 0) == h.staggerX) s.MapGrain = grain;
   // The cell pitch as the reader lays the hexes out.
   const int along = h.staggerX ? h.tileWidth : h.tileHeight;
   const int even = along & ~1;
@@ -190,27 +193,21 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
   s.CellW = h.staggerX ? pitch : h.tileWidth;
   s.CellH = h.staggerX ? h.tileHeight : pitch;
   s.aHex = std::max(0, (along - h.hexSide) / 4);
-  PropertyInt(props, "CellW", s.CellW);
-  PropertyInt(props, "CellH", s.CellH);
-  PropertyInt(props, "aHex", s.aHex);
-  if (s.CellW < kMinCellSize || s.CellW > kMaxCellSize || s.CellH < kMinCellSize ||
-      s.CellH > kMaxCellSize)
-    return f.Fail("cells of " + std::to_string(s.CellW) + " x " + std::to_string(s.CellH) +
-                  " pixels are not supported: the editor's cells are 10..200 pixels");
-  s.CoordParams = {0, 0, 100, 0, 0, 1};
-  for (int i = 1; i <= 5; ++i) {
+  s.TileCount = 0;   // found from the tiles unless a property says
+  // Our export's properties come back; a grain only where the stagger axis agrees.
+  const HeaderSetting& grain = HeaderSettingNamed("MapGrain");
+  for (const HeaderSetting& row : kHeaderSettings) {
     int v = 0;
-    if (PropertyInt(props, "CoordParams" + std::to_string(i), v))
-      s.CoordParams[static_cast<size_t>(i)] = Wrap16(v);
+    if (!row.tmxProperty || !PropertyInt(props, row.name, v)) continue;
+    if (&row == &grain && (v != 0) != h.staggerX) continue;
+    SetHeaderValue(s, row, v);
   }
-  s.ShowNumbers = -1;
-  s.ShowDots = 0;
-  s.ShowHexsides = -1;
-  PropertyInt(props, "ShowNumbers", s.ShowNumbers);
-  PropertyInt(props, "ShowDots", s.ShowDots);
-  PropertyInt(props, "ShowHexsides", s.ShowHexsides);
-  s.TileCount = 0;
-  PropertyInt(props, "TileCount", s.TileCount);
+  const HeaderSetting& w = HeaderSettingNamed("CellW");
+  const HeaderSetting& ht = HeaderSettingNamed("CellH");
+  if (s.CellW < w.min || s.CellW > w.max || s.CellH < ht.min || s.CellH > ht.max)
+    return f.Fail("cells of " + std::to_string(s.CellW) + " x " + std::to_string(s.CellH) +
+                  " pixels are not supported: the editor's cells are " + std::to_string(w.min) +
+                  ".." + std::to_string(w.max) + " pixels");
   SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
   return true;
 }

@@ -62,26 +62,23 @@ const MapLayer& SideValues(const State& s, const SideLayer& l) {
 }
 MapLayer& SideValues(State& s, const SideLayer& l) { return l.road ? s.MapRoads : s.MapRivers; }
 
-Point CellCorner(const State& s, int column, int row) {
-  Point p = CellToScreen(LayoutOf(s, 0, 0), column, row);
-  return {p.x - 10, p.y - 100};
-}
+Point CellCorner(const State& s, int column, int row) { return CellToScreen(LayoutOf(s), column, row); }
 
 Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side) {
   const Point p = CellCorner(s, column, row);
   if (l.road) {
-    const HexLayout h = LayoutOf(s, 0, 0);
+    const HexLayout h = LayoutOf(s);
     const Point c = CellCentre(h, p.x, p.y);
     return {c, NeighbourPoint(h, c.x, c.y, side)};
   }
   Segment e;
-  HexSideEnds(LayoutOf(s, 0, 0), p.x, p.y, side, e);
+  HexSideEnds(LayoutOf(s), p.x, p.y, side, e);
   return e;
 }
 
 void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base) {
   layer.At(column, row) = static_cast<int16_t>(layer.At(column, row) | (base << (side - 1)));
-  const Cell n = NeighbourCell(LayoutOf(s, 0, 0), column, row, side);
+  const Cell n = NeighbourCell(LayoutOf(s), column, row, side);
   if (layer.Contains(n.column, n.row))
     layer.At(n.column, n.row) = static_cast<int16_t>(layer.At(n.column, n.row) | (base << (side + 2)));
 }

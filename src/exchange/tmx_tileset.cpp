@@ -4,12 +4,12 @@
 #include <map>
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "exchange/tmx_rules.h"
 #include "files/map_format.h"
-#include "files/tile_sheet.h"
+#include "model/sheet_layout.h"
 #include "platform/kit.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
 
 namespace tmx {
@@ -27,6 +27,7 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector
   const TmxShape shape = TmxShapeFor(s);
   const int dx = shape.offsetX - t.offsetX;
   const int dy = (shape.tileHeight + shape.offsetY - s.CellH) - (h.tileHeight + t.offsetY - t.tileHeight);
+  TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
   const int index = k - 1;
   const bool inSet = index < t.count;
   const int x0 = t.margin + (inSet ? index % t.columns : 0) * (t.tileWidth + t.spacing);
@@ -37,9 +38,9 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector
       int colour = 0;
       if (inSet && ix >= 0 && iy >= 0 && ix < t.tileWidth && iy < t.tileHeight)
         colour = indices[static_cast<size_t>(y0 + iy) * t.image.width + (x0 + ix)];
-      SetPixel(u, v, colour);
+      tile.pixels[static_cast<size_t>(v) * static_cast<size_t>(s.CellW) + static_cast<size_t>(u)] =
+          static_cast<uint8_t>(colour);
     }
-  SaveRectToXms(0, 0, s.CellW - 1, s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
 }
 
 // A paletted picture laid out as our tile sheets are (ours, or one edited in
@@ -152,15 +153,10 @@ void PictureIndices(const PngImage& img, std::vector<uint8_t>& indices, uint8_t 
 std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
                                const std::vector<uint8_t>& indices, const uint8_t palette[256][3]) {
   if (IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
-  const int drawPage = ActiveDrawPage();
-  SetActivePage(1 - ShownPage());
-  ClipTo(kWholeScreen);
-  AllocTileBlocks(s, s.TileCount);
+  BlankTilePictures(s, s.TileCount);
   for (int k = 1; k <= std::min(s.TileCount, kMaxTiles); ++k) StoreTile(s, t, h, indices, k);
-  DrawTileSheet(s, s.TileCount);
-  std::vector<uint8_t> bytes = EncodeBmp(PagePixels(ActiveDrawPage()), palette);
-  FreeTileBlocks(s);
-  SetActivePage(drawPage);
+  std::vector<uint8_t> bytes = EncodeBmp(SheetPixels(s, s.TileCount).data(), palette);
+  ClearTilePictures(s);
   return bytes;
 }
 

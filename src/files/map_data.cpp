@@ -102,12 +102,11 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   std::vector<int16_t> w(count + 1, 0);
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
-  int columns = HeaderWordAsLoaded(1, w[1]), rows = HeaderWordAsLoaded(2, w[2]);
-  int cellW = HeaderWordAsLoaded(3, w[3]), cellH = HeaderWordAsLoaded(4, w[4]);
-  int tiles = HeaderWordAsLoaded(14, w[14]);
-  if (columns < 1 || rows < 1 || cellW < 1 || cellH < 1 || tiles < 1) return kDamaged;
-  if (cellW > kMaxCellSize || cellH > kMaxCellSize || tiles > kMaxTiles) return kDamaged;
-  int64_t cells = static_cast<int64_t>(columns) * rows;
+  for (const HeaderSetting& f : kHeaderSettings) {
+    const int v = WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+    if (v < f.loadMin || v > f.max) return kDamaged;
+  }
+  int64_t cells = static_cast<int64_t>(HeaderWordAsLoaded(1, w[1])) * HeaderWordAsLoaded(2, w[2]);
   if (cells > kMaxMapCells) return kTooLarge;
   if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
@@ -116,34 +115,20 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
 }
 
 void SetBlankMap(State& s) {
-  ResizeMapLayers(s, 32, 24);
+  ResizeMapLayers(s, *HeaderSettingNamed("MapCellsX").blank, *HeaderSettingNamed("MapCellsY").blank);
   ClearMapLayers(s);
-  s.CellW = 50;
-  s.CellH = 50;
+  for (const HeaderSetting& f : kHeaderSettings)
+    if (f.blank) SetHeaderValue(s, f, *f.blank);
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
-  s.TileCount = 2;
   // All zeros, unlike every cell, so the blank map counts as changed at quit.
   s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
-  s.CoordParams = {0, 0, 100, 0, 0, 1};
-  s.aHex = 6;
-  s.ShowNumbers = -1;
-  s.ShowDots = 0;
-  s.ShowHexsides = -1;
 }
 
 void SetMapFromWords(State& s, std::vector<int16_t> w) {
   // The buffer keeps the words as stored; the state takes them as loaded.
-  auto loaded = [&w](int k) { return static_cast<int16_t>(HeaderWordAsLoaded(k, w[k])); };
-  ResizeMapLayers(s, loaded(1), loaded(2));
-  s.CellW = loaded(3);
-  s.CellH = loaded(4);
-  for (int i = 1; i <= 5; ++i) s.CoordParams[i] = loaded(4 + i);
-  s.ShowNumbers = loaded(10);
-  s.ShowDots = loaded(11);
-  s.ShowHexsides = loaded(12);
-  s.aHex = loaded(13);
-  s.TileCount = loaded(14);
-  s.MapGrain = loaded(15);
+  ResizeMapLayers(s, HeaderWordAsLoaded(1, w[1]), HeaderWordAsLoaded(2, w[2]));
+  for (const HeaderSetting& f : kHeaderSettings)
+    SetHeaderValue(s, f, static_cast<int16_t>(WordAsLoaded(f, w[static_cast<size_t>(f.word)])));
   ComputeViewLimits(s, true);
 
   size_t k = kMapHeaderWords + 1;
@@ -161,7 +146,8 @@ void LoadMapData(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
   TakeMapLock(name);
-  if (!FileExists(file)) {
+  // A folder, pipe or device of that name is refused by the read below.
+  if (!AnythingAt(file)) {
     BlankMapBox("Map Data File Not Found", file);
     SetBlankMap(s);
     return;
@@ -216,7 +202,7 @@ bool SaveMapData(State& s, const std::string& name) {
     set.Add(file, std::move(bytes), backup);
   };
   add(bin, EncodeMapData(s));
-  add(pal, EncodePaletteText());
+  add(pal, EncodePaletteText(s.Colours));
   add(bmp, TileSheetBytes(s, s.TileCount));
   SaveOutcome out = set.Commit();
   if (!out.saved) {

@@ -5,10 +5,10 @@
 #include "model/numbers.h"
 
 MapHeaderValues MapHeaderWords(const State& s) {
-  return {0, Wrap16(s.MapCellsX), Wrap16(s.MapCellsY), Wrap16(s.CellW), Wrap16(s.CellH),
-          s.CoordParams[1], s.CoordParams[2], s.CoordParams[3], s.CoordParams[4], s.CoordParams[5],
-          Wrap16(s.ShowNumbers), Wrap16(s.ShowDots), Wrap16(s.ShowHexsides), Wrap16(s.aHex),
-          Wrap16(s.TileCount), Wrap16(s.MapGrain)};
+  MapHeaderValues words{};
+  for (const HeaderSetting& f : kHeaderSettings)
+    words[static_cast<size_t>(f.word)] = Wrap16(HeaderValue(s, f));
+  return words;
 }
 
 void SizeMapLayers(State& s, int columns, int rows) {

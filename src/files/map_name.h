@@ -1,13 +1,17 @@
-// "default.map" and the map name dialogs.
+// The map's base name: the rule it keeps, and "default.map" that names it.
 #pragma once
 
 #include <cstddef>
 #include <string>
 
-#include "model/state.h"
-
+inline constexpr const char* kDefaultsFile = "default.map";
+inline constexpr const char* kBuiltInName = "maptiles";   // when default.map names none
 // "default.map" holds one short line; a larger file is not read.
 constexpr size_t kDefaultsFileLimit = 4096;
+
+// Empty when name may be a map's base name (what the name dialog makes:
+// letters and digits, 8 at most, blanks at the end), else why not.
+std::string WhyNotAMapName(const std::string& name);
 
 // Reads one text item from a line as the program's files store them.
 std::string ReadTextItem(const std::string& line);
@@ -18,7 +22,5 @@ struct DefaultsName {
   std::string name, refused, why;
 };
 DefaultsName ReadDefaultsName();
-// A box saying why a refused name is not used; nothing for a used one.
-void TellRefusedDefaultsName(const DefaultsName& d);
-void InputMapName(State& s, std::string& name);
-void MakeDefaultDialog(State& s, const std::string& name);
+// Makes name the one start-up uses; false with why when the file was not written.
+bool WriteDefaultsName(const std::string& name, std::string* error);

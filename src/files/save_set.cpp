@@ -145,6 +145,8 @@ SaveOutcome SaveSet::Commit() {
   std::string journalName = SaveJournalName(mapName_), why;
   bool ready = KeepOldFiles(out);
   if (ready) {
+    // The names the journal points to last before the journal itself can.
+    SyncFolderOf(journalName);
     for (const Entry& e : entries_) journal.push_back({e.file, e.scratch, e.oldCopy});
     ready = WriteFileSafely(journalName, EncodeJournal(journal), &why) ||
             Failed(out, journalName, why);

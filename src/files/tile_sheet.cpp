@@ -4,44 +4,36 @@
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
-#include "render/pages.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "model/saved_pictures.h"
+#include "model/sheet_layout.h"
 #include "model/tile_store.h"
 
 namespace {
 
-struct SheetGrid {
-  int columns = 0, rows = 0, slots = 0;
-};
+SheetGrid GridOf(const State& s) { return SheetGridOf(s.CellW, s.CellH); }
 
-SheetGrid GridOf(const State& s) {
-  SheetGrid g;
-  g.columns = kScreenW / s.CellW;
-  g.rows = kScreenH / s.CellH;
-  g.slots = g.columns * g.rows;
-  return g;
+int SlotX(const State& s, const SheetGrid& g, int k) { return SlotX(g, s.CellW, k); }
+int SlotY(const State& s, const SheetGrid& g, int k) { return SlotY(g, s.CellH, k); }
+
+// Tile k's picture is the cell-sized rectangle of the drawing page at (x, y).
+void CaptureTile(State& s, int x, int y, int k) {
+  TilePicture& t = s.Tiles[static_cast<size_t>(k)];
+  ReadPixels(x, y, x + s.CellW - 1, y + s.CellH - 1, t.w, t.h, t.pixels);
 }
 
-int SlotX(const State& s, const SheetGrid& g, int k) { return (k - 1) % g.columns * s.CellW; }
-int SlotY(const State& s, const SheetGrid& g, int k) { return (k - 1) / g.columns * s.CellH; }
-
-void CaptureTile(const State& s, int x, int y, int k) {
-  SaveRectToXms(x, y, x + s.CellW - 1, y + s.CellH - 1, s.TileXms[static_cast<size_t>(k)]);
-}
-
-void CutSlots(const State& s, const SheetGrid& g) {
+void CutSlots(State& s, const SheetGrid& g) {
   int last = MinOf(g.slots, s.TileCount);
   for (int k = 1; k <= last; ++k) CaptureTile(s, SlotX(s, g, k), SlotY(s, g, k), k);
 }
 
 // Plain colour squares; the picture also gets the colour-3 outlines, drawn
 // after each capture so the tiles themselves stay plain.
-void GenerateSheet(const State& s, const SheetGrid& g) {
+void GenerateSheet(State& s, const SheetGrid& g) {
   ClearClipArea(0);
   for (int k = 1; k <= g.slots; ++k) {
     int x = SlotX(s, g, k), y = SlotY(s, g, k);
@@ -53,7 +45,7 @@ void GenerateSheet(const State& s, const SheetGrid& g) {
 
 // Tiles the sheet has no slot for still need a picture: every reader draws
 // tiles 1..TileCount.
-void BlankExtraTiles(const State& s, const SheetGrid& g) {
+void BlankExtraTiles(State& s, const SheetGrid& g) {
   if (s.TileCount <= g.slots) return;
   FillBox(0, 0, s.CellW - 1, s.CellH - 1, 0);
   for (int k = g.slots + 1; k <= s.TileCount; ++k) CaptureTile(s, 0, 0, k);
@@ -79,8 +71,8 @@ void TakeEveryHeldTile(State& s, const SheetGrid& g) {
   while (last > s.TileCount && PlainSlot(s, g, last)) --last;
   if (last <= s.TileCount) return;
   s.TileCount = last;
-  FreeTileBlocks(s);
-  AllocTileBlocks(s, s.TileCount);
+  ClearTilePictures(s);
+  BlankTilePictures(s, s.TileCount);
 }
 
 // The map's palette file over the display palette; why not, when it was refused.
@@ -108,12 +100,12 @@ void ProblemBox(const std::string& first, const std::string& file, const std::st
 void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* problems) {
   if (s.TileCount == 0) s.TileCount = 2;
   s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
-  FreeTileBlocks(s);
-  AllocTileBlocks(s, s.TileCount);
+  ClearTilePictures(s);
+  BlankTilePictures(s, s.TileCount);
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   // The sheet is drawn on the screen to be cut; the user's screen comes back.
   SaveWholeScreen(s.ScreenXms);
 
@@ -121,7 +113,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   std::string pal = MapFileName(name, ".pal");
   std::string readError, writeError, palError;
   bool converted = false;
-  if (FileExists(bmp)) {
+  // A folder, pipe or device of that name is refused by the read, not replaced.
+  if (AnythingAt(bmp)) {
     std::vector<uint8_t> picture;
     bool drawn = ReadFileCapped(bmp, kMaxPictureBytes, picture, &readError) == ReadFault::kNone;
     if (drawn && PictureBits(picture) >= 24) {
@@ -160,6 +153,8 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   if (!converted) palError = LoadMapPalette(s, pal);
 
   RestoreWholeScreen(s.ScreenXms);
+  // The sheet and the palette file set the colours on the screen.
+  KitPalette(s.Colours);
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
@@ -174,32 +169,10 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   }
 }
 
-void DrawTileSheet(const State& s, int count) {
-  SheetGrid g = GridOf(s);
-  ClipTo(kWholeScreen);
-  ClearClipArea(0);
-  for (int r = 0; r < g.rows; ++r) DrawLine(0, r * s.CellH, kScreenW, r * s.CellH, 3, -1);
-  for (int c = 0; c < g.columns; ++c) DrawLine(c * s.CellW, 0, c * s.CellW, kScreenH, 3, -1);
-  // Tiles beyond the slot count have no place on the sheet.
-  int last = MinOf(count, g.slots);
-  for (int k = 1; k <= last; ++k) {
-    if (TileForCell(s, k) == 0) continue;
-    RestoreRectFromXms(SlotX(s, g, k), SlotY(s, g, k), s.TileXms[static_cast<size_t>(k)]);
-  }
+std::vector<uint8_t> TileSheetBytes(const State& s, int count) {
+  return EncodeBmp(SheetPixels(s, count).data(), s.Colours);
 }
 
-std::vector<uint8_t> TileSheetBytes(State& s, int count) {
-  ClipTo(kWholeScreen);
-  SaveWholeScreen(s.ScreenXms);
-  // The sheet is laid out unseen; the page is shown again as it was.
-  HiddenPage page(s);
-
-  DrawTileSheet(s, count);
-  std::vector<uint8_t> bytes = DrawingPageBmp();
-  RestoreWholeScreen(s.ScreenXms);
-  return bytes;
-}
-
-bool SaveTileSheet(State& s, int count, std::string* error) {
+bool SaveTileSheet(const State& s, int count, std::string* error) {
   return WriteFileSafely(MapFileName(s.TilesFileName, ".bmp"), TileSheetBytes(s, count), error);
 }

@@ -15,9 +15,9 @@ constexpr size_t kFirstCellWord = kMapHeaderWords + 1;
 // loading read it (a loaded 0 became the default).
 bool SameHeader(const State& s, const std::vector<int16_t>& w) {
   const MapHeaderValues now = MapHeaderWords(s);
-  for (int k = 1; k <= kMapHeaderFields; ++k) {
-    const int zeroLoadsAs = HeaderWordAsLoaded(k, 0);
-    bool loadedZero = w[k] == 0 && zeroLoadsAs != 0 && now[k] == zeroLoadsAs;
+  for (const HeaderSetting& f : kHeaderSettings) {
+    const size_t k = static_cast<size_t>(f.word);
+    bool loadedZero = w[k] == 0 && f.zeroLoadsAs != 0 && now[k] == f.zeroLoadsAs;
     if (now[k] != w[k] && !loadedZero) return false;
   }
   return true;

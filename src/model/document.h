@@ -21,15 +21,6 @@ struct TilePicture {
   bool operator==(const TilePicture&) const = default;
 };
 
-// One colour: red, green, blue 0..63 each.
-using PaletteEntry = std::array<uint8_t, 3>;
-using MapPalette = std::array<PaletteEntry, 256>;
-
-// The palette entries the map draws its overlays in, in the order of the
-// overlay editor's rows: centre dots, hex numbers, hex outlines, Road1,
-// Road2, River1, River2.
-constexpr std::array<int, 7> kOverlayEntries = {202, 201, 200, 203, 204, 206, 205};
-
 // Integers follow the program's conventions: booleans are -1 true, 0 false;
 // the layers and the numbering parameters are 16-bit, because their
 // wrap-around and their file words are observable.
@@ -48,7 +39,9 @@ struct Document {
 
   // --- tile sheet and palette ---------------------------------------------
   std::array<TilePicture, kMaxTiles + 1> Tiles{};  // tile k at k; 0 unused
-  MapPalette Colours{};                          // overlay colours included
+  // The map's palette, red, green, blue 0..63 each; the overlay colours are
+  // entries 200..206. The kit shows it.
+  uint8_t Colours[256][3] = {};
 
   bool operator==(const Document&) const = default;
 };

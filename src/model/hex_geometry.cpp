@@ -1,11 +1,11 @@
 #include "model/hex_geometry.h"
 
 #include "model/numbers.h"
+#include "model/screen_layout.h"
 
 namespace {
 
-constexpr int kWindowX = 10, kWindowY = 100;
-constexpr int kWindowW = 770, kWindowH = 440;
+constexpr int kWindowW = kScreenLayout.map.Width(), kWindowH = kScreenLayout.map.Height();
 
 // Parity that stays 0 or 1 for negative numbers too, so cells left of or above
 // the map keep the same stagger as the ones on it.
@@ -13,9 +13,7 @@ int Parity(int v) { return v & 1; }
 
 }  // namespace
 
-HexLayout LayoutOf(const State& s, int scrollX, int scrollY) {
-  return {s.CellW, s.CellH, s.aHex, UpDown(s), scrollX, scrollY};
-}
+HexLayout LayoutOf(const State& s) { return {s.CellW, s.CellH, s.aHex, UpDown(s), 0, 0}; }
 
 bool UpDown(const State& s) { return s.MapGrain != 0; }
 
@@ -26,14 +24,12 @@ int StaggerParity(const HexLayout& l, int column, int row) {
 Point CellToScreen(const HexLayout& l, int column, int row) {
   if (l.upDown) {
     const float half = static_cast<float>(Parity(column + 1)) * static_cast<float>(l.cellH) / 2.0f;
-    const int y = Nearest(static_cast<float>(row * l.cellH - l.scrollY) +
-                          (static_cast<float>(kWindowY) - half));
-    return {column * l.cellW - l.scrollX + kWindowX, y};
+    const int y = Nearest(static_cast<float>(row * l.cellH + l.originY) - half);
+    return {column * l.cellW + l.originX, y};
   }
   const float half = static_cast<float>(Parity(row + 1)) * static_cast<float>(l.cellW) / 2.0f;
-  const int x = Nearest(static_cast<float>(column * l.cellW) +
-                        static_cast<float>(kWindowX - l.scrollX) - half);
-  return {x, row * l.cellH - l.scrollY + kWindowY};
+  const int x = Nearest(static_cast<float>(column * l.cellW + l.originX) - half);
+  return {x, row * l.cellH + l.originY};
 }
 
 bool HexSideEnds(const HexLayout& l, int x, int y, int side, Segment& out) {
@@ -100,9 +96,9 @@ Point CellCentre(const HexLayout& l, int x, int y) {
           Nearest(static_cast<float>(y) + static_cast<float>(l.cellH) / 2.0f)};
 }
 
-Cell PixelToCell(const HexLayout& l, int screenX, int screenY) {
-  const float X = static_cast<float>(l.scrollX + screenX - kWindowX);
-  const float Y = static_cast<float>(l.scrollY + screenY - kWindowY);
+Cell PixelToCell(const HexLayout& l, int x, int y) {
+  const float X = static_cast<float>(x - l.originX);
+  const float Y = static_cast<float>(y - l.originY);
   const float w = static_cast<float>(l.cellW), h = static_cast<float>(l.cellH);
   if (l.upDown) {
     const int column = FloorDiv(X, w);

@@ -1,4 +1,4 @@
-// Where cells and hex sides lie, and which cell a screen point belongs to.
+// Where cells and hex sides lie, and which cell a point belongs to.
 #pragma once
 
 #include "model/state.h"
@@ -18,21 +18,23 @@ struct Cell {
 
 // The numbers the hex rules work with, taken once per drawing or click; the
 // rules read nothing else, so they can be used and tested without a State.
+// They work in map pixels, moved by the origin: the screen's map window
+// (model/screen_layout.h) and the picture exports each give their own.
 struct HexLayout {
   int cellW = 50, cellH = 50;     // cell pitch, also the tile size
   int aHex = 6;                   // corner inset of the outline
   bool upDown = true;             // any non-zero MapGrain; false is ACROSS
-  int scrollX = 0, scrollY = 0;   // map-picture point at the window's top-left
+  int originX = 0, originY = 0;   // where map pixel (0, 0) lies
 };
 
-// The state's cell size, inset and grain at the given scroll.
-HexLayout LayoutOf(const State& s, int scrollX, int scrollY);
+// The state's cell size, inset and grain, in map pixels.
+HexLayout LayoutOf(const State& s);
 
 bool UpDown(const State& s);   // any non-zero MapGrain is UP-DOWN
 // 0 or 1: parity of the staggered coordinate (column in UP-DOWN, row in ACROSS).
 int StaggerParity(const HexLayout& l, int column, int row);
 
-// Screen position of the top-left corner of the cell rectangle.
+// Position of the top-left corner of the cell rectangle.
 Point CellToScreen(const HexLayout& l, int column, int row);
 // End points of side 1, 2 or 3 of the hex whose rectangle starts at (x, y);
 // false for other sides.
@@ -43,9 +45,9 @@ Point NeighbourPoint(const HexLayout& l, int x, int y, int side);
 Cell NeighbourCell(const HexLayout& l, int column, int row, int side);
 // The centre used for roads of the rectangle at (x, y).
 Point CellCentre(const HexLayout& l, int x, int y);
-// The cell under a screen point; never negative for points of the map window,
-// but not limited to the map.
-Cell PixelToCell(const HexLayout& l, int screenX, int screenY);
+// The cell under a point; never negative for points of the map (on the
+// screen: of the map window), but not limited to the map.
+Cell PixelToCell(const HexLayout& l, int x, int y);
 
 // ScrollMaxX/Y, VisibleRows/Cols from the map and cell size; trimHalfCell only
 // right after a map file was loaded.

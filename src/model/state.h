@@ -16,11 +16,7 @@
 // The tile pictures and colours as the map's files held them when last loaded
 // or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
 struct SavedPictures {
-  struct Tile {
-    int w = 0, h = 0;
-    std::vector<uint8_t> pixels;
-  };
-  std::vector<Tile> tiles;          // tile k at k - 1
+  std::vector<TilePicture> tiles;   // tile k at k - 1
   uint8_t palette[256][3] = {};
 };
 
@@ -53,7 +49,6 @@ struct State : Document {
   std::string TilesFileName;
 
   // --- shared arrays ------------------------------------------------------
-  std::array<int, kMaxTiles + 1> TileXms{};      // element 0 unused
   // Word image of the map file; index 0 unused, header words 1..20, cells from 21.
   std::vector<int16_t> MapDataBuffer = std::vector<int16_t>(11, 0);
   std::array<int, kMenus + 1> MenuCount{};

@@ -1,27 +1,20 @@
-// The tile store: one extended-memory block per tile image.
 #include "model/tile_store.h"
 
-#include <cstdint>
+#include <cstddef>
 
-#include "platform/kit.h"
+void ClearTilePictures(Document& d) { d.Tiles.fill(TilePicture{}); }
 
-void FreeTileBlocks(State& s) {
-  for (int k = 1; k <= kMaxTiles; ++k) {
-    XmsFree(s.TileXms[k]);
-    s.TileXms[k] = 0;
-  }
-}
-
-void AllocTileBlocks(State& s, int count) {
-  const int32_t bytes = TileBlockBytes(s.CellW, s.CellH);
-  int last = count < kMaxTiles ? count : kMaxTiles;
+void BlankTilePictures(Document& d, int count) {
+  const int last = count < kMaxTiles ? count : kMaxTiles;
   for (int k = 1; k <= last; ++k) {
-    XmsFree(s.TileXms[k]);   // a block left in the slot would leak
-    s.TileXms[k] = XmsAlloc(bytes);
+    TilePicture& t = d.Tiles[static_cast<size_t>(k)];
+    t.w = d.CellW;
+    t.h = d.CellH;
+    t.pixels.assign(static_cast<size_t>(d.CellW) * static_cast<size_t>(d.CellH), 0);
   }
 }
 
-int TileForCell(const State& s, int terrain) {
-  if (terrain < 1 || terrain > s.TileCount || terrain > kMaxTiles) return 0;
-  return s.TileXms[terrain] != 0 ? terrain : 0;
+int TileForCell(const Document& d, int terrain) {
+  if (terrain < 1 || terrain > d.TileCount || terrain > kMaxTiles) return 0;
+  return d.Tiles[static_cast<size_t>(terrain)].Empty() ? 0 : terrain;
 }

@@ -71,6 +71,8 @@ class FileSystem {
   virtual bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                           FsError* error) = 0;
   virtual std::string CurrentFolder() = 0;
+  // Makes path the current folder.
+  virtual bool ChangeFolder(const std::string& path, FsError* error) = 0;
 
   // --- writing ---------------------------------------------------------------
   // Makes path as a new empty file open for writing: exclusively (kExists when
@@ -101,6 +103,10 @@ class FileSystem {
   // Durable after FlushFolder.
   virtual bool HardLink(const std::string& existing, const std::string& name,
                         FsError* error) = 0;
+
+  // A new folder, private to its user (0700 on POSIX); kExists when the name
+  // is taken. Durable after FlushFolder of the folder holding it.
+  virtual bool MakeFolder(const std::string& path, FsError* error) = 0;
 
   // --- locks between editors ---------------------------------------------------
   // Advisory locks on single bytes of a lock file, held by the open file, not

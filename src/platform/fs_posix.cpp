@@ -103,6 +103,14 @@ class PosixFileSystem final : public FileSystem {
     return buffer.data();
   }
 
+  bool ChangeFolder(const std::string& path, FsError* error) override {
+    return ::chdir(path.c_str()) == 0 || FailErrno(error, errno);
+  }
+
+  bool MakeFolder(const std::string& path, FsError* error) override {
+    return ::mkdir(path.c_str(), 0700) == 0 || FailErrno(error, errno);
+  }
+
   FsHandle Create(const std::string& path, const std::string& permissionsOf,
                   FsError* error) override {
     struct stat old {};

@@ -74,6 +74,12 @@ void DrawText(int x, int y, const std::string& text, int fg, int bg);
 // two per element, low byte first. GetImage grows the array when it is short.
 void GetImage(int x1, int y1, int x2, int y2, std::vector<int16_t>& image);
 void PutImage(int x, int y, const std::vector<int16_t>& image);
+// Pixel rectangles held outside the kit, one byte a pixel, row by row.
+// ReadPixels copies the rectangle (corners included, clipped to the screen)
+// of the drawing page and gives its size; DrawPixels draws w x h of them with
+// the top-left corner at (x, y), clipped.
+void ReadPixels(int x1, int y1, int x2, int y2, int& w, int& h, std::vector<uint8_t>& pixels);
+void DrawPixels(int x, int y, int w, int h, const uint8_t* pixels);
 
 // --- extended memory -------------------------------------------------------
 int XmsPresent();                      // -1 present, 0 absent
@@ -107,8 +113,9 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
-// The text SavePaletteText writes, for the current palette.
+// The text SavePaletteText writes, for the current palette or a given one.
 std::vector<uint8_t> EncodePaletteText();
+std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]);
 // A palette file is 256 short lines; larger files are refused unread.
 constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
 // A 6-bit register value as the 8-bit component the picture files store

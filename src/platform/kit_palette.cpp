@@ -73,15 +73,14 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue) {
   blue = entry[2];
 }
 
-std::vector<uint8_t> EncodePaletteText() {
+std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]) {
   std::string text;
-  for (int i = 0; i < 256; ++i) {
-    int r, g, b;
-    GetPaletteEntry(i, r, g, b);
-    text += Field(r) + " " + Field(g) + " " + Field(b) + "\r\n";
-  }
+  for (int i = 0; i < 256; ++i)
+    text += Field(palette[i][0]) + " " + Field(palette[i][1]) + " " + Field(palette[i][2]) + "\r\n";
   return std::vector<uint8_t>(text.begin(), text.end());
 }
+
+std::vector<uint8_t> EncodePaletteText() { return EncodePaletteText(TheKit().palette); }
 
 bool SavePaletteText(const std::string& file, std::string* error) {
   return WriteFileSafely(file, EncodePaletteText(), error);

@@ -200,6 +200,10 @@ bool NameTaken(const std::string& file) {
   return Fs().Inspect(file, false).kind != FsKind::kMissing;
 }
 
+bool AnythingAt(const std::string& file) {
+  return Fs().Inspect(file, true).kind != FsKind::kMissing;
+}
+
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
                      std::string* error) {
   std::string why;
@@ -211,6 +215,31 @@ bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
   }
   if (!ok) return Fail(error, "Cannot write " + file + ": " + why);
   SyncFolderOf(file);
+  return true;
+}
+
+bool WriteNewFile(const std::string& file, const std::vector<uint8_t>& bytes, bool& taken,
+                  std::string* error) {
+  taken = false;
+  std::string why;
+  StagedFile staged;
+  if (!StageFile(file, bytes, staged, &why)) {
+    return Fail(error, "Cannot write " + file + ": " + why);
+  }
+  // A second link puts the whole file in place and, unlike a rename, never
+  // over a name that is taken.
+  FsError e;
+  bool ok = Fs().HardLink(staged.scratch, file, &e);
+  Fs().Remove(staged.scratch, nullptr);
+  if (!ok && e.fault == FsFault::kUnsupported) {
+    // A disk without second links: the file is made exclusively and filled.
+    FsHandle fd = Fs().Create(file, "", &e);
+    ok = fd != kNoFile && FillAndClose(fd, file, bytes, &why);
+    if (fd != kNoFile && !ok) e.text = why;
+  }
+  SyncFolderOf(file);
+  taken = !ok && e.fault == FsFault::kExists;
+  if (!ok && !taken) return Fail(error, "Cannot write " + file + ": " + e.text);
   return true;
 }
 

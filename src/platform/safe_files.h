@@ -52,6 +52,10 @@ class HeldReads {
 // Replaces file with bytes as described above; false with the reason.
 bool WriteFileSafely(const std::string& file, const std::vector<uint8_t>& bytes,
                      std::string* error);
+// Writes bytes as a new file, whole or not at all, and never over anything
+// already at that name (taken: true, nothing written). False with the reason.
+bool WriteNewFile(const std::string& file, const std::vector<uint8_t>& bytes, bool& taken,
+                  std::string* error);
 
 // --- the steps of a write, for saves of several files ------------------------
 
@@ -77,6 +81,9 @@ bool SyncFolderOf(const std::string& file);
 bool RemoveFile(const std::string& file);
 // True when anything stands under the name, a dangling link too.
 bool NameTaken(const std::string& file);
+// True when the name, its link followed, leads to anything: a file, a folder,
+// a pipe or a device. What is not a regular file is refused by the reader.
+bool AnythingAt(const std::string& file);
 
 // Keeps the current content of file under copy (an unused name: never one
 // that exists, link or not): a second link when the disk allows it, else a
@@ -91,7 +98,8 @@ std::string ScratchName(ScratchKind kind, const std::string& file, int pid, int 
 // Reads a bare scratch name (no folder): its writer's process id and the
 // name of the file it belongs to. False for any other name.
 bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std::string& file);
-// A plain name of a file in a folder: no path, no control characters.
+// A plain name of a file in a folder: no path (no slash, no backslash), no
+// control characters.
 bool IsPlainFileName(const std::string& name);
 
 // --- test seams --------------------------------------------------------------

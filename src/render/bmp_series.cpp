@@ -4,7 +4,7 @@
 #include <string>
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "render/pages.h"
 #include "platform/kit.h"
 #include "render/map_view.h"
 
@@ -36,10 +36,13 @@ void DrawMapSlice(State& s, int sx, int sy) {
   int col1 = MinOf(Nearest(static_cast<float>(c0) + 800.0f / static_cast<float>(s.CellW) + 1.0f),
                    s.MapCellsX - 1);
 
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   ClearClipArea(0);
   // Map-picture point (sx, sy) lands on screen pixel (0, 0).
-  DrawMapLayers(s, row0, row1, col0, col1, row0, row1, col0, col1, sx, sy, -10, -100);
+  HexLayout l = LayoutOf(s);
+  l.originX = -sx;
+  l.originY = -sy;
+  DrawMapLayers(s, row0, row1, col0, col1, row0, row1, col0, col1, l);
 }
 
 bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {

@@ -1,12 +1,13 @@
 #include "render/map_view.h"
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "render/pages.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -26,23 +27,17 @@ CellRange ClampToMap(const State& s, CellRange r) {
   return r;
 }
 
-// Visits the cells of a range row by row with the screen corner of each.
+// Visits the cells of a range row by row with the corner of each.
 template <typename Visit>
-void ForEachCell(const CellRange& r, const HexLayout& l, Point shift, Visit visit) {
-  for (int row = r.row0; row <= r.row1; ++row) {
-    for (int column = r.col0; column <= r.col1; ++column) {
-      Point p = CellToScreen(l, column, row);
-      p.x += shift.x;
-      p.y += shift.y;
-      visit(column, row, p);
-    }
-  }
+void ForEachCell(const CellRange& r, const HexLayout& l, Visit visit) {
+  for (int row = r.row0; row <= r.row1; ++row)
+    for (int column = r.col0; column <= r.col1; ++column) visit(column, row, CellToScreen(l, column, row));
 }
 
-void DrawTiles(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
-  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+void DrawTiles(const State& s, const CellRange& r, const HexLayout& l) {
+  ForEachCell(r, l, [&](int column, int row, Point p) {
     const int tile = TileForCell(s, s.MapTerrain.At(column, row));
-    if (tile != 0) RestoreRectFromXms(p.x, p.y, s.TileXms[tile]);
+    if (tile != 0) DrawTile(p.x, p.y, s.Tiles[static_cast<size_t>(tile)]);
   });
 }
 
@@ -57,8 +52,8 @@ void DrawRoadSide(Point c, Point n, int colour) {
   DrawShiftedLines(c.x, c.y, n.x, n.y, colour, n.x == c.x, -1, 1);
 }
 
-void DrawRivers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
-  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+void DrawRivers(const State& s, const CellRange& r, const HexLayout& l) {
+  ForEachCell(r, l, [&](int column, int row, Point p) {
     const int v = s.MapRivers.At(column, row);
     if (v <= 0) return;
     for (auto [base, colour] : {std::pair{kKind1, kRiver1Colour}, std::pair{kKind2, kRiver2Colour}}) {
@@ -71,8 +66,8 @@ void DrawRivers(const State& s, const CellRange& r, const HexLayout& l, Point sh
   });
 }
 
-void DrawRoads(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
-  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+void DrawRoads(const State& s, const CellRange& r, const HexLayout& l) {
+  ForEachCell(r, l, [&](int column, int row, Point p) {
     const int v = s.MapRoads.At(column, row);
     if (v <= 0) return;
     const Point c = CellCentre(l, p.x, p.y);
@@ -85,24 +80,24 @@ void DrawRoads(const State& s, const CellRange& r, const HexLayout& l, Point shi
   });
 }
 
-void DrawNumbers(const State& s, const CellRange& r, const HexLayout& l, Point shift) {
+void DrawNumbers(const State& s, const CellRange& r, const HexLayout& l) {
   // A 4-character label is 32 x 16 pixels; these offsets centre it.
   const int ox = (l.cellW - 32) / 2, oy = (l.cellH - 16) / 2;
-  ForEachCell(r, l, shift, [&](int column, int row, Point p) {
+  ForEachCell(r, l, [&](int column, int row, Point p) {
     DrawText(p.x + ox, p.y + oy, HexNumberText(l, column, row, s.CoordParams), kNumberColour,
              kTransparent);
   });
 }
 
-void DrawDots(const CellRange& r, const HexLayout& l, Point shift) {
+void DrawDots(const CellRange& r, const HexLayout& l) {
   const int ox = l.cellW / 2 - 1, oy = l.cellH / 2 - 1;
-  ForEachCell(r, l, shift, [&](int, int, Point p) {
+  ForEachCell(r, l, [&](int, int, Point p) {
     FillBox(p.x + ox, p.y + oy, p.x + ox + 2, p.y + oy + 2, kDotColour);
   });
 }
 
-void DrawOutlines(const CellRange& r, const HexLayout& l, Point shift) {
-  ForEachCell(r, l, shift, [&](int, int, Point p) {
+void DrawOutlines(const CellRange& r, const HexLayout& l) {
+  ForEachCell(r, l, [&](int, int, Point p) {
     for (int side = 1; side <= 3; ++side) {
       Segment e;
       if (HexSideEnds(l, p.x, p.y, side, e))
@@ -112,13 +107,15 @@ void DrawOutlines(const CellRange& r, const HexLayout& l, Point shift) {
 }
 
 void DrawScrollBars(const State& s, int scrollX, int scrollY) {
-  ClipTo(kWholeScreen);
-  FillBox(780, 100, 786, 540, kTrackColour);
+  const ScreenArea& vBar = kScreenLayout.verticalBar;
+  const ScreenArea& hBar = kScreenLayout.horizontalBar;
+  ClipTo(kScreenLayout.screen);
+  FillBox(vBar.x1, vBar.y1, vBar.x2, vBar.y2, kTrackColour);
   const Thumb v = VerticalThumb(s, scrollY);
-  FillBox(780, v.start, 786, Nearest(static_cast<float>(v.start) + v.length), kThumbColour);
-  FillBox(10, 540, 780, 546, kTrackColour);
+  FillBox(vBar.x1, v.start, vBar.x2, Nearest(static_cast<float>(v.start) + v.length), kThumbColour);
+  FillBox(hBar.x1, hBar.y1, hBar.x2, hBar.y2, kTrackColour);
   const Thumb h = HorizontalThumb(s, scrollX);
-  FillBox(h.start, 540, Nearest(static_cast<float>(h.start) + h.length), 546, kThumbColour);
+  FillBox(h.start, hBar.y1, Nearest(static_cast<float>(h.start) + h.length), hBar.y2, kThumbColour);
 }
 
 // A thumb over a track of `track` pixels starting at `origin`. A map that fits
@@ -151,35 +148,34 @@ CellRange CellNeighbourhood(const State& s, int column, int row, int margin) {
 }
 
 Thumb VerticalThumb(const State& s, int scrollY) {
-  return ThumbOnTrack(440, 100, s.MapCellsY * s.CellH, scrollY, s.ScrollMaxY);
+  const ScreenArea& map = kScreenLayout.map;
+  return ThumbOnTrack(map.Height(), map.y1, s.MapCellsY * s.CellH, scrollY, s.ScrollMaxY);
 }
 
 Thumb HorizontalThumb(const State& s, int scrollX) {
-  return ThumbOnTrack(770, 10, s.MapCellsX * s.CellW, scrollX, s.ScrollMaxX);
+  const ScreenArea& map = kScreenLayout.map;
+  return ThumbOnTrack(map.Width(), map.x1, s.MapCellsX * s.CellW, scrollX, s.ScrollMaxX);
 }
 
 void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlayRow0,
-                   int overlayRow1, int overlayCol0, int overlayCol1, int scrollX, int scrollY,
-                   int shiftX, int shiftY) {
+                   int overlayRow1, int overlayCol0, int overlayCol1, const HexLayout& l) {
   // Ranges beyond the map would index outside the layers.
   const CellRange tiles = ClampToMap(s, {row0, row1, col0, col1});
   const CellRange overlay = ClampToMap(s, {overlayRow0, overlayRow1, overlayCol0, overlayCol1});
-  const HexLayout l = LayoutOf(s, scrollX, scrollY);
-  const Point shift{shiftX, shiftY};
-  DrawTiles(s, tiles, l, shift);
+  DrawTiles(s, tiles, l);
   // Each layer is one sweep over all cells, so it lies above the whole layer before it.
-  DrawRivers(s, overlay, l, shift);
-  DrawRoads(s, overlay, l, shift);
-  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, l, shift);
-  if (s.ShowDots == -1) DrawDots(overlay, l, shift);
-  if (s.ShowHexsides == -1) DrawOutlines(overlay, l, shift);
+  DrawRivers(s, overlay, l);
+  DrawRoads(s, overlay, l);
+  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, l);
+  if (s.ShowDots == -1) DrawDots(overlay, l);
+  if (s.ShowHexsides == -1) DrawOutlines(overlay, l);
 }
 
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
   HiddenPage page(s, kCopyShown);
-  ClipTo(kMapWindow);
+  ClipTo(kScreenLayout.map);
 
   const bool whole = cellX == kWholeView;
   CellRange tiles, overlay;
@@ -191,7 +187,7 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
     overlay = CellNeighbourhood(s, cellX, cellY, 1);
   }
   DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
-                overlay.col0, overlay.col1, scrollX, scrollY, 0, 0);
+                overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
   if (whole) DrawScrollBars(s, scrollX, scrollY);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
 }

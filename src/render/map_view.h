@@ -1,6 +1,7 @@
 // The double-buffered drawing of the map window and its scroll bars.
 #pragma once
 
+#include "model/hex_geometry.h"
 #include "model/state.h"
 
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
@@ -8,11 +9,11 @@
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY);
 
 // Draws tiles and the five overlay sweeps for the cells in the given ranges,
-// with every cell rectangle at CellToScreen(..., scrollX, scrollY) shifted by
-// (shiftX, shiftY). Shared by the map view and the picture export.
+// with every cell rectangle where the layout puts it. Shared by the map view
+// and the picture export.
 void DrawMapLayers(State& s, int row0, int row1, int col0, int col1,
                    int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
-                   int scrollX, int scrollY, int shiftX, int shiftY);
+                   const HexLayout& l);
 
 // Rows and columns a whole redraw at the given scroll covers, clamped to the map.
 struct CellRange {

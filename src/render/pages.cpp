@@ -1,6 +1,5 @@
 #include "render/pages.h"
 
-#include "model/screen.h"
 #include "platform/kit.h"
 
 namespace {
@@ -15,13 +14,13 @@ void FlipActivePage(State& s) {
 }
 
 SavedScreen::SavedScreen(int block) : block_(block), own_(false) {
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   MouseHide();
   SaveWholeScreen(block_);
 }
 
 SavedScreen::SavedScreen(OwnBlock) : block_(0), own_(true) {
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   block_ = XmsAlloc(kScreenBytes);
   MouseHide();
   SaveWholeScreen(block_);

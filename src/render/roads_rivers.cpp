@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "model/numbers.h"
-#include "model/screen.h"
+#include "model/screen_layout.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"
 #include "platform/kit.h"
@@ -55,7 +55,7 @@ int PickAcross(const HexLayout& l, int dx, int dy) {
 SidePick PickStorableSide(const State& s, const MapLayer& layer, int scrollX, int scrollY,
                           int cellX, int cellY, bool kind2, int px, int py) {
   if (!layer.Contains(cellX, cellY)) return {};
-  SidePick pick = PickHexSide(LayoutOf(s, scrollX, scrollY), cellX, cellY, {px, py});
+  SidePick pick = PickHexSide(MapWindowLayout(s, scrollX, scrollY), cellX, cellY, {px, py});
   if (pick.bit == 0 || !layer.Contains(pick.neighbourColumn, pick.neighbourRow)) return {};
   if (kind2) {
     pick.bit *= kKind2;
@@ -121,7 +121,9 @@ void EditRiverSide(State& s, int scrollX, int scrollY, int cellX, int cellY) {
 }
 
 void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
-  const int toX = s.PointerX - kMapWindow.x1 + scrollX, toY = s.PointerY - kMapWindow.y1 + scrollY;
+  // The drag is followed in map pixels, so a scroll between polls keeps its place.
+  const HexLayout layout = MapWindowLayout(s, scrollX, scrollY);
+  const int toX = s.PointerX - layout.originX, toY = s.PointerY - layout.originY;
   const int fromX = drag.active ? drag.lastX : toX, fromY = drag.active ? drag.lastY : toY;
   const int first = drag.active ? 1 : 0;   // the last poll's place is done
   drag.active = true;
@@ -130,13 +132,12 @@ void DragRiverSide(State& s, RiverDrag& drag, int scrollX, int scrollY) {
   // Every point of the line between the two polls, one pixel apart, so no
   // strip along a side is jumped over.
   const int steps = std::max(std::abs(toX - fromX), std::abs(toY - fromY));
-  const HexLayout layout = LayoutOf(s, scrollX, scrollY);
   Cell redrawn{-1, -1};
   for (int i = first; i <= steps; ++i) {
     const float t = steps == 0 ? 1.0f : static_cast<float>(i) / static_cast<float>(steps);
-    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) - scrollX + kMapWindow.x1;
-    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) - scrollY + kMapWindow.y1;
-    if (!InRect(px, py, kMapWindow)) continue;
+    const int px = fromX + Nearest(t * static_cast<float>(toX - fromX)) + layout.originX;
+    const int py = fromY + Nearest(t * static_cast<float>(toY - fromY)) + layout.originY;
+    if (!InRect(px, py, kScreenLayout.map)) continue;
     const Cell cell = PixelToCell(layout, px, py);
     bool changed = false;
     if (EditRiverSideAt(s, scrollX, scrollY, cell.column, cell.row, px, py, changed)) {

@@ -14,6 +14,7 @@
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
 #include "model/saved_pictures.h"
+#include "render/shown_colours.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -100,9 +101,12 @@ void SavePaletteFile(State& s, const std::string& name) {
 // Back to the colours the dialog opened with; the entry copy stands in when
 // the scratch file was not written on entry (an older one may be there) or
 // cannot be read back.
-void CancelChanges(bool scratchWritten, const int16_t entry[256][3]) {
-  if (scratchWritten && LoadPaletteText("tempPAL.txt")) return;
-  for (int e = 0; e < 256; ++e) SetPaletteEntry(e, entry[e][0], entry[e][1], entry[e][2]);
+void CancelChanges(State& s, bool scratchWritten, const int16_t entry[256][3]) {
+  if (scratchWritten && LoadPaletteText("tempPAL.txt")) {
+    TakeShownColours(s);
+    return;
+  }
+  for (int e = 0; e < 256; ++e) SetMapColour(s, e, entry[e][0], entry[e][1], entry[e][2]);
 }
 
 }  // namespace
@@ -158,7 +162,7 @@ void EditColors(State& s, const std::string& name) {
       } else if (PointInRect(x, y, 270, 355, 450, 371)) {
         int e = kRowEntry[i];
         s.Palette[e][j] = static_cast<int16_t>(StepValue((x - 270) / 30, s.Palette[e][j]));
-        SetPaletteEntry(e, s.Palette[e][0], s.Palette[e][1], s.Palette[e][2]);
+        SetMapColour(s, e, s.Palette[e][0], s.Palette[e][1], s.Palette[e][2]);
         MouseHide();
         DrawValueCell(s, i, j, true);
         MouseShow();
@@ -167,7 +171,7 @@ void EditColors(State& s, const std::string& name) {
         SavePaletteFile(s, name);
         done = true;
       } else if (PointInRect(x, y, 220, 380, 270, 400)) {
-        CancelChanges(scratchWritten, entry);
+        CancelChanges(s, scratchWritten, entry);
         done = true;
       }
     } else if (buttons == 2) {

@@ -25,8 +25,8 @@ void DrawValue(const std::array<int16_t, 6>& params, int i, int bg) {
 }
 
 void DrawPreviews(const State& s, const std::array<int16_t, 6>& params) {
-  DrawText(510, 350, HexNumberText(LayoutOf(s, 0, 0), 0, 0, params), 4, 0);
-  DrawText(550, 350, HexNumberText(LayoutOf(s, 0, 0), s.MapCellsX - 1, s.MapCellsY - 1, params), 4, 0);
+  DrawText(510, 350, HexNumberText(LayoutOf(s), 0, 0, params), 4, 0);
+  DrawText(550, 350, HexNumberText(LayoutOf(s), s.MapCellsX - 1, s.MapCellsY - 1, params), 4, 0);
 }
 
 void DrawCoordPanel(const State& s, const std::array<int16_t, 6>& params) {

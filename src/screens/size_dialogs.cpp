@@ -10,8 +10,10 @@
 #include "screens/edit_field.h"
 #include "screens/screen_guard.h"
 #include "files/map_format.h"
+#include "model/header_settings.h"
 #include "model/hex_geometry.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 #include "platform/kit.h"
 
 namespace {
@@ -51,23 +53,20 @@ void AskSize(const SizeForm& f, int& first, int& second) {
 
 // Empty when the size can be stored, else the reason it cannot.
 std::string SizeRefusal(int w, int h) {
-  if (w < 1 || h < 1) return "A map needs at least 1 column and 1 row";
+  if (w < HeaderSettingNamed("MapCellsX").min || h < HeaderSettingNamed("MapCellsY").min)
+    return "A map needs at least 1 column and 1 row";
   if (static_cast<int64_t>(w) * h > kMaxMapCells)
     return "A map file holds at most " + std::to_string(kMaxMapCells) + " cells";
   return "";
 }
 
-// Cuts every tile to w x h at the scratch point; bigger tiles get new blocks.
+// Cuts every tile to w x h at the scratch point: the part of a bigger tile
+// that the old picture does not cover takes what the screen shows there.
 void RecutTiles(State& s, int w, int h) {
-  bool grow = static_cast<long>(w) * h > static_cast<long>(s.CellW) * s.CellH;
   for (int k = 1; k <= s.TileCount; ++k) {
-    RestoreRectFromXms(kTileScratchX, kTileScratchY, s.TileXms[k]);
-    if (grow) {
-      XmsFree(s.TileXms[k]);
-      s.TileXms[k] = XmsAlloc(TileBlockBytes(w, h));
-    }
-    SaveRectToXms(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1,
-                  s.TileXms[k]);
+    TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
+    DrawTile(kTileScratchX, kTileScratchY, tile);
+    tile = CaptureTile(kTileScratchX, kTileScratchY, kTileScratchX + w - 1, kTileScratchY + h - 1);
   }
 }
 
@@ -115,8 +114,8 @@ void CellSizeDialog(State& s) {
   ModalScreen screen(s.ScreenXms);
   int w = s.CellW, h = s.CellH;
   AskSize({"Input Cell Size in pixels", "X pixels:", "Y pixels", 420, 3, false}, w, h);
-  w = MaxOf(MinOf(w, kMaxCellSize), kMinCellSize);
-  h = MaxOf(MinOf(h, kMaxCellSize), kMinCellSize);
+  w = Clamped(HeaderSettingNamed("CellW"), w);
+  h = Clamped(HeaderSettingNamed("CellH"), h);
   if (!MayLeaveTilesWithoutSlot(s, w, h)) return;
 
   MouseHide();

@@ -164,7 +164,7 @@ void RightClick(TileEditor& e, int x, int y) {
 
 void LeftClick(State& s, TileEditor& e, int x, int y) {
   if (OnCanvas(e, x, y)) CanvasClick(s, e, x, y);
-  else if (OnEntryPanel(x, y)) EntryPanelClick(e, x, y);
+  else if (OnEntryPanel(x, y)) EntryPanelClick(s, e, x, y);
   else if (OnColourGrid(x, y)) ColourGridClick(e, x, y);
   WaitButtonsUp();
 }

@@ -2,7 +2,6 @@
 #include <cstdlib>
 
 #include "model/numbers.h"
-#include "model/screen.h"
 #include "render/pages.h"
 #include "platform/kit.h"
 #include "screens/tile_editor_parts.h"
@@ -125,7 +124,7 @@ void DragShape(State& s, TileEditor& e, CanvasCell anchor) {
   } while (MouseButtons() & 1);
 
   MouseLimit(0, 0, kScreenW, kScreenH);
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   DrawShape(s, e, bare, anchor, e.lastEnd);
   XmsFree(bare);
 }

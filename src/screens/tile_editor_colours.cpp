@@ -3,6 +3,7 @@
 #include "model/numbers.h"
 #include "screens/edit_field.h"
 #include "platform/kit.h"
+#include "render/shown_colours.h"
 #include "screens/color_editor.h"
 #include "screens/tile_editor_parts.h"
 
@@ -81,11 +82,11 @@ void PickCanvasColour(TileEditor& e, int x, int y) {
   ShowCurrentColour(e);
 }
 
-void EntryPanelClick(TileEditor& e, int x, int y) {
+void EntryPanelClick(State& s, TileEditor& e, int x, int y) {
   int c = (x - kPanelX) / 40, r = (y - kPanelY) / 20;
   int16_t& v = e.pal[e.colour][c];
   if (r == kValueRow) Beep();
   v = static_cast<int16_t>(PanelStep(r, v));
   DrawPanelValue(e, c);
-  SetPaletteEntry(e.colour, e.pal[e.colour][0], e.pal[e.colour][1], e.pal[e.colour][2]);
+  SetMapColour(s, e.colour, e.pal[e.colour][0], e.pal[e.colour][1], e.pal[e.colour][2]);
 }

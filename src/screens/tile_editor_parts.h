@@ -72,7 +72,7 @@ void ShowCurrentColour(const TileEditor& e);
 bool OnColourGrid(int x, int y);
 bool OnEntryPanel(int x, int y);
 void ColourGridClick(TileEditor& e, int x, int y);
-void EntryPanelClick(TileEditor& e, int x, int y);
+void EntryPanelClick(State& s, TileEditor& e, int x, int y);
 void PickCanvasColour(TileEditor& e, int x, int y);
 // New value of a palette component after a click on panel row r.
 int PanelStep(int row, int v);

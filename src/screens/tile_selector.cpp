@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "model/numbers.h"
+#include "model/screen_layout.h"
 #include "platform/dos_helpers.h"
+#include "render/tile_pictures.h"
 #include "screens/screen_guard.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "screens/tile_editor.h"
 #include "model/tile_store.h"
+#include "screens/tile_selector.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ void DrawSelector(const State& s, const Layout& l, int page, int tile) {
     for (int k = 0; k < l.cols; ++k) {
       int n = page * l.PerPage() + l.cols * j + k + 1;
       int x = SlotX(s, l, k), y = SlotY(s, l, j);
-      if (TileForCell(s, n) != 0) RestoreRectFromXms(x, y, s.TileXms[static_cast<size_t>(n)]);
+      if (TileForCell(s, n) != 0) DrawTile(x, y, s.Tiles[static_cast<size_t>(n)]);
       if (n == tile) DrawBox(x - 2, y - 2, x + s.CellW + 1, y + s.CellH + 1, 3);
     }
   }
@@ -122,14 +125,15 @@ int TileUnder(const State& s, const Layout& l, int page, int mx, int my) {
 }
 
 void EditPickedTile(State& s, int tile) {
-  int x = 790 - s.CellW;
+  const int right = kScreenLayout.tileBoxX, y = kScreenLayout.currentTileY;
+  const int x = right - s.CellW;
   int last = Nearest(static_cast<float>(s.CellW * s.CellH) / 2.0f + 4.0f);
   std::vector<int16_t> image(static_cast<size_t>(last) + 1, 0);
-  GetImage(x, 20, 789, 19 + s.CellH, image);
+  GetImage(x, y, right - 1, y + s.CellH - 1, image);
   EditTile(s, image);
   MouseHide();
-  PutImage(x, 20, image);
-  SaveRectToXms(x, 20, 789, 19 + s.CellH, s.TileXms[static_cast<size_t>(tile)]);
+  PutImage(x, y, image);
+  s.Tiles[static_cast<size_t>(tile)] = CaptureTile(x, y, right - 1, y + s.CellH - 1);
   MouseShow();
 }
 
@@ -162,7 +166,8 @@ void SelectTile(State& s, int& tile) {
     screen.Restore();
     if (TileForCell(s, tile) != 0) {
       MouseHide();
-      RestoreRectFromXms(790 - s.CellW, 20, s.TileXms[static_cast<size_t>(tile)]);
+      DrawTile(kScreenLayout.tileBoxX - s.CellW, kScreenLayout.currentTileY,
+               s.Tiles[static_cast<size_t>(tile)]);
       MouseShow();
     }
     MousePoll();

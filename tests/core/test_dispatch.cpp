@@ -11,6 +11,7 @@
 #include "files/map_data.h"
 #include "platform/key_codes.h"
 #include "files/unsaved.h"
+#include "render/tile_pictures.h"
 
 using namespace keycode;
 namespace fs = std::filesystem;
@@ -109,10 +110,11 @@ TEST_F(DispatchTest, AddNewCapturesTheBlockAtOneHundred) {
   int count = s.TileCount;
   AddNewTile(s);
   ASSERT_EQ(s.TileCount, count + 1);
-  int block = s.TileXms[s.TileCount];
-  EXPECT_GE(XmsBlockSize(block), 50 * 50 + 10);
+  const TilePicture& tile = s.Tiles[static_cast<size_t>(s.TileCount)];
+  EXPECT_EQ(tile.w, 50);
+  EXPECT_EQ(tile.h, 50);
   FillBox(0, 0, 799, 599, 0);
-  RestoreRectFromXms(300, 300, block);
+  DrawTile(300, 300, tile);
   int wrong = 0;
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 50; ++x) wrong += GetPixel(300 + x, 300 + y) != ((100 + x) * 7 + (100 + y) * 3) % 256;

@@ -1,4 +1,5 @@
 // Undo and redo through the main loop: strokes, commands, tiles, the view.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "render/map_view.h"
 #include "platform/key_codes.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
+#include "model/screen_layout.h"
 
 using namespace keycode;
 
@@ -24,10 +27,10 @@ class HistoryTest : public CoreTest {
  protected:
   void SetUp() override {
     CoreTest::SetUp();
-    AllocTileBlocks(s, s.TileCount);
+    BlankTilePictures(s, s.TileCount);
     for (int tile = 1; tile <= s.TileCount; ++tile) {
       FillBox(0, 0, 49, 49, tile == 1 ? kTile1Colour : kTile2Colour);
-      SaveRectToXms(0, 0, 49, 49, s.TileXms[tile]);
+      s.Tiles[tile] = CaptureTile(0, 0, 49, 49);
     }
     ClearClipArea(0);
     s.MapTerrain.Fill(1);
@@ -122,10 +125,10 @@ TEST_F(HistoryTest, ANewEditAfterUndoDropsTheRedoSteps) {
   Keys({kCtrlY});                     // nothing left to redo
   RunUntilQuit();
   for (Point p : {Point{200, 200}, Point{600, 400}}) {
-    const Cell c = PixelToCell(LayoutOf(s, 0, 0), p.x, p.y);
+    const Cell c = PixelToCell(MapWindowLayout(s, 0, 0), p.x, p.y);
     EXPECT_EQ(s.MapTerrain.At(c.column, c.row), 2) << p.x;
   }
-  const Cell b = PixelToCell(LayoutOf(s, 0, 0), 400, 300);
+  const Cell b = PixelToCell(MapWindowLayout(s, 0, 0), 400, 300);
   EXPECT_EQ(s.MapTerrain.At(b.column, b.row), 1);
 }
 
@@ -182,35 +185,31 @@ TEST_F(HistoryTest, SettingsCommandsUndoWithTheirCaptions) {
 
 TEST_F(HistoryTest, TileSizeAndAddNewGiveTheTilesBack) {
   EditHistory history;
-  const XmsPicture tile2 = CopyXmsPicture(s.TileXms[2]);
-  const int32_t blockBytes = XmsBlockSize(s.TileXms[2]);
+  const TilePicture tile2 = s.Tiles[2];
   RunCommand(s, history, 62);           // Add New: tile 3 from the screen
   ASSERT_EQ(s.TileCount, 3);
-  const XmsPicture added = CopyXmsPicture(s.TileXms[3]);
-  // Tile Size 60 by 60: every tile re-cut into a bigger block.
+  const TilePicture added = s.Tiles[3];
+  // Tile Size 60 by 60: every tile re-cut bigger.
   Keys({kEsc, '6', '0', kEnter, kEsc, '6', '0', kEnter});
   RunCommand(s, history, 64);
   ASSERT_EQ(s.CellW, 60);
-  ASSERT_NE(XmsBlockSize(s.TileXms[2]), blockBytes);
+  ASSERT_EQ(s.Tiles[2].w, 60);
 
   RunKey(s, history, kCtrlZ);
   EXPECT_EQ(s.CellW, 50);
   EXPECT_EQ(s.CellH, 50);
   EXPECT_EQ(s.ScrollMaxX, 830);
-  EXPECT_EQ(XmsBlockSize(s.TileXms[2]), blockBytes);
-  EXPECT_TRUE(CopyXmsPicture(s.TileXms[2]) == tile2);
+  EXPECT_TRUE(s.Tiles[2] == tile2);
   RunKey(s, history, kCtrlZ);
   EXPECT_EQ(s.TileCount, 2);
-  EXPECT_EQ(s.TileXms[3], 0);
-  const int blocks = XmsBlocksInUse();
+  EXPECT_TRUE(s.Tiles[3].Empty());
 
   RunKey(s, history, kCtrlY);
   ASSERT_EQ(s.TileCount, 3);
-  EXPECT_EQ(XmsBlocksInUse(), blocks + 1);
-  EXPECT_TRUE(CopyXmsPicture(s.TileXms[3]) == added);
+  EXPECT_TRUE(s.Tiles[3] == added);
   RunKey(s, history, kCtrlY);
   EXPECT_EQ(s.CellW, 60);
-  EXPECT_EQ(CopyXmsPicture(s.TileXms[2]).w, 60);
+  EXPECT_EQ(s.Tiles[2].w, 60);
 }
 
 TEST_F(HistoryTest, UndoingBackToTheSavedMapLeavesNothingUnsaved) {
@@ -257,3 +256,145 @@ TEST(EditHistoryLimit, TheOldestStepsGoWhenTheLimitIsReached) {
 }
 
 }  // namespace
+
+// The history's own rules, on a small map without the main loop.
+class HistorySteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.MapCellsX = s.MapCellsY = 10;
+    for (MapLayer* layer : {&s.MapTerrain, &s.MapRoads, &s.MapRivers}) layer->Resize(10, 10);
+  }
+  // One action: terrain of cell (column, 0) becomes value.
+  bool Paint(int column, int value) {
+    history.Begin(s, false);
+    s.MapTerrain.At(column, 0) = static_cast<int16_t>(value);
+    return history.Commit(s);
+  }
+  std::vector<int> Row0() const {
+    std::vector<int> row;
+    for (int c = 0; c < 10; ++c) row.push_back(s.MapTerrain.At(c, 0));
+    return row;
+  }
+
+  State s;
+  EditHistory history;
+};
+
+TEST_F(HistorySteps, ABeginWhileAStepIsOpenEndsThatStepFirst) {
+  history.Begin(s, false);
+  s.MapTerrain.At(0, 0) = 7;
+  history.Begin(s, false);               // no Commit in between
+  s.MapTerrain.At(1, 0) = 8;
+  // Undo ends the open step too.
+  ASSERT_TRUE(history.Undo(s));
+  EXPECT_EQ(Row0(), (std::vector<int>{7, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_TRUE(history.Undo(s));
+  EXPECT_EQ(Row0(), std::vector<int>(10, 0));
+  EXPECT_FALSE(history.Undo(s));
+  ASSERT_TRUE(history.Redo(s));
+  ASSERT_TRUE(history.Redo(s));
+  EXPECT_EQ(Row0(), (std::vector<int>{7, 8, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_FALSE(history.Redo(s));
+}
+
+TEST_F(HistorySteps, ANewStepDropsWhatCouldHaveBeenRedoneAndItsMemory) {
+  Paint(0, 1);
+  const size_t one = history.Bytes();
+  Paint(1, 2);
+  Paint(2, 3);
+  history.Undo(s);
+  history.Undo(s);                       // steps 2 and 3 could be redone
+  ASSERT_EQ(history.RedoCount(), 2u);
+  ASSERT_TRUE(Paint(5, 4));
+  EXPECT_EQ(history.RedoCount(), 0u);
+  EXPECT_EQ(history.UndoCount(), 2u);
+  EXPECT_EQ(history.Bytes(), 2 * one);
+  EXPECT_FALSE(history.Redo(s));
+  while (history.Undo(s)) {}
+  EXPECT_EQ(Row0(), std::vector<int>(10, 0)) << "a dropped step came back";
+  while (history.Redo(s)) {}
+  EXPECT_EQ(Row0(), (std::vector<int>{1, 0, 0, 0, 0, 4, 0, 0, 0, 0}));
+}
+
+TEST_F(HistorySteps, AnActionThatChangesNothingIsNoStepAndKeepsTheRedo) {
+  Paint(0, 1);
+  Paint(1, 2);
+  history.Undo(s);
+  struct Row {
+    const char* what;
+    std::function<void()> act;
+  } rows[] = {
+      {"nothing", [] {}},
+      {"a cell set to what it holds", [this] { s.MapTerrain.At(0, 0) = 1; }},
+      {"a cell changed and changed back", [this] {
+         s.MapRoads.At(4, 4) = 9;
+         s.MapRoads.At(4, 4) = 0;
+       }},
+  };
+  for (const Row& r : rows) {
+    history.Begin(s, true);
+    r.act();
+    EXPECT_FALSE(history.Commit(s)) << r.what;
+    EXPECT_EQ(history.UndoCount(), 1u) << r.what;
+    EXPECT_EQ(history.RedoCount(), 1u) << r.what;
+  }
+  ASSERT_TRUE(history.Redo(s));
+  EXPECT_EQ(s.MapTerrain.At(1, 0), 2);
+  // A setting or a tile picture alone is a change.
+  history.Begin(s, false);
+  s.aHex += 1;
+  EXPECT_TRUE(history.Commit(s));
+  history.Begin(s, true);
+  s.Tiles[1].pixels.push_back(5);
+  s.Tiles[1].w = s.Tiles[1].h = 1;
+  s.TileCount = 1;
+  EXPECT_TRUE(history.Commit(s));
+}
+
+TEST_F(HistorySteps, TheLimitDropsTheOldestAndKeepsTheNewestAlone) {
+  Paint(0, 1);
+  const size_t one = history.Bytes();
+  history.SetLimit(2 * one);
+  for (int c = 1; c <= 4; ++c) Paint(c, c + 1);
+  EXPECT_EQ(history.UndoCount(), 2u);
+  EXPECT_EQ(history.Bytes(), 2 * one);
+  while (history.Undo(s)) {}
+  // Only the two newest came undone.
+  EXPECT_EQ(Row0(), (std::vector<int>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0}));
+  while (history.Redo(s)) {}
+  // A step larger than the whole limit is still kept: the last action undoes.
+  history.SetLimit(1);
+  Paint(9, 9);
+  EXPECT_EQ(history.UndoCount(), 1u);
+  EXPECT_EQ(history.Bytes(), one);
+  ASSERT_TRUE(history.Undo(s));
+  EXPECT_EQ(s.MapTerrain.At(9, 0), 0);
+}
+
+// The saved map is whatever state was saved: undoing past it, or redoing to
+// it, is unsaved or saved by what the map holds, not by the step count.
+TEST_F(HistoryTest, UnsavedFollowsTheMapThroughUndoAndRedo) {
+  EditHistory history;
+  auto paint = [&](int column, int value) {
+    history.Begin(s, false);
+    s.MapTerrain.At(column, 0) = static_cast<int16_t>(value);
+    history.Commit(s);
+  };
+  paint(0, 2);
+  paint(1, 2);
+  history.Undo(s);
+  MarkSaved();                           // one step done, one to redo
+  struct Row {
+    bool redo;
+    bool unsaved;
+  } rows[] = {{true, true}, {false, false}, {false, true}, {true, false}};
+  for (const Row& r : rows) {
+    ASSERT_TRUE(r.redo ? history.Redo(s) : history.Undo(s));
+    EXPECT_EQ(AnythingUnsaved(s), r.unsaved) << (r.redo ? "redo" : "undo");
+  }
+  // A new step from the saved state is unsaved, and its undo is not.
+  paint(3, 2);
+  EXPECT_TRUE(AnythingUnsaved(s));
+  history.Undo(s);
+  EXPECT_FALSE(AnythingUnsaved(s));
+}

@@ -8,6 +8,7 @@
 #include "files/map_data.h"
 #include "model/hex_geometry.h"
 #include "platform/key_codes.h"
+#include "model/screen_layout.h"
 
 using namespace keycode;
 
@@ -97,7 +98,7 @@ TEST_F(MainLoopTest, HeldLeftButtonPaintsATrail) {
   backend.Press();
   for (const auto& p : points) {
     backend.Move(p[0], p[1]);
-    cells.push_back(PixelToCell(LayoutOf(s, 0, 0), p[0], p[1]));
+    cells.push_back(PixelToCell(MapWindowLayout(s, 0, 0), p[0], p[1]));
   }
   backend.Release();
   RunUntilQuit();

@@ -7,6 +7,7 @@
 #include "files/map_data.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
+#include "model/screen_layout.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class StatusPanelTest : public HeadlessTest {
 TEST_F(StatusPanelTest, ShowsCellUnderPointer) {
   s.ScrollX = 120;
   s.ScrollY = 75;
-  Cell c = PixelToCell(LayoutOf(s, s.ScrollX, s.ScrollY), 300, 250);
+  Cell c = PixelToCell(MapWindowLayout(s, s.ScrollX, s.ScrollY), 300, 250);
   ASSERT_TRUE(s.MapTerrain.Contains(c.column, c.row));
   s.MapTerrain.At(c.column, c.row) = 7;
   s.MapRoads.At(c.column, c.row) = 2 * 256 + 5;
@@ -51,7 +52,7 @@ TEST_F(StatusPanelTest, ShowsCellUnderPointer) {
   EXPECT_EQ(s.CursorCellX, c.column);
   EXPECT_EQ(s.CursorCellY, c.row);
 
-  std::string hex = HexNumberText(LayoutOf(s, 0, 0), c.column, c.row, s.CoordParams);
+  std::string hex = HexNumberText(LayoutOf(s), c.column, c.row, s.CoordParams);
   std::vector<uint8_t> shown = ShownPicture();
   ExpectRegion(shown, 0, 32, 231, 95, 0, [&] {
     DrawText(0, 32, "HEX    :" + hex, 3, 0);
@@ -64,8 +65,8 @@ TEST_F(StatusPanelTest, ShowsCellUnderPointer) {
 }
 
 TEST_F(StatusPanelTest, ShorterNumberLeavesNoOldDigits) {
-  Cell a = PixelToCell(LayoutOf(s, 0, 0), 200, 200);
-  Cell b = PixelToCell(LayoutOf(s, 0, 0), 400, 300);
+  Cell a = PixelToCell(MapWindowLayout(s, 0, 0), 200, 200);
+  Cell b = PixelToCell(MapWindowLayout(s, 0, 0), 400, 300);
   ASSERT_NE(a, b);
   s.MapTerrain.At(a.column, a.row) = 12345;
   s.MapTerrain.At(b.column, b.row) = 3;
@@ -75,7 +76,7 @@ TEST_F(StatusPanelTest, ShorterNumberLeavesNoOldDigits) {
 }
 
 TEST_F(StatusPanelTest, KeepsLastCellOutsideWindowOrMap) {
-  Cell a = PixelToCell(LayoutOf(s, 0, 0), 200, 200);
+  Cell a = PixelToCell(MapWindowLayout(s, 0, 0), 200, 200);
   PointAt(200, 200);
   std::vector<uint8_t> before = ShownPicture();
 
@@ -92,7 +93,7 @@ TEST_F(StatusPanelTest, KeepsLastCellOutsideWindowOrMap) {
   s.MapTerrain.Resize(3, 2);
   s.MapRoads.Resize(3, 2);
   s.MapRivers.Resize(3, 2);
-  Cell far = PixelToCell(LayoutOf(s, 0, 0), 700, 500);
+  Cell far = PixelToCell(MapWindowLayout(s, 0, 0), 700, 500);
   PointAt(700, 500);
   EXPECT_EQ(s.CursorCellX, far.column);
   EXPECT_EQ(s.CursorCellY, far.row);

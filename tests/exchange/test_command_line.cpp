@@ -1,6 +1,9 @@
 // orbelin-atlas export and import from the command line, without a display.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -160,6 +163,12 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "a.png", "b.png"}, "one target file only"},
       {{"export", "--map"}, "--map needs a map name"},
       {{"export", "--map", "../up", "map.png"}, "plain name"},
+      // Any name the editor could not have made, a backslash (a folder on
+      // other systems) above all, before anything is read or written.
+      {{"export", "--map", "..\\up", "map.png"}, "plain name"},
+      {{"import", "--map", "a\\b", "absent.tmx"}, "plain name"},
+      {{"import", "--map", "my-map", "absent.tmx"}, "plain name"},
+      {{"export", "--map", "ninechars", "map.png"}, "plain name"},
       {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
       {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
       {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
@@ -174,7 +183,6 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"import", "map.png"}, "must be a .tmx file"},
       {{"import", "--plain", "map.tmx"}, "unknown option --plain"},
       {{"import", "absent.tmx"}, "absent.tmx"},
-      {{"draw", "map.png"}, "unknown command \"draw\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -183,6 +191,50 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
     EXPECT_EQ(FilesIn(folder), before);
+  }
+}
+
+// A pipe, a device or a folder where a file is read is refused at once,
+// named, and left as it is: a pipe must not hang the program.
+TEST(CommandLine, APipeDeviceOrFolderInPlaceOfAFileIsRefusedAtOnceAndNamed) {
+  const std::string folder = FreshFolder("cli_not_files");
+  MapSpec small;
+  small.columns = 4;
+  small.rows = 3;
+  WriteMap(folder, "maptiles", small);
+  ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+  struct Odd {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } odds[] = {
+      {"a pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+      {"a folder", [](const std::string& f) { fs::create_directory(f); }},
+      {"a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
+  };
+  struct Use {
+    const char* file;
+    std::vector<std::string> args;
+  } uses[] = {
+      {"maptiles.bin", {"export", "out.png"}},
+      {"maptiles.bmp", {"export", "out.png"}},
+      {"map-tiles.png", {"import", "--map", "back", "map.tmx"}},   // the TMX's tileset picture
+  };
+  for (const Use& u : uses) {
+    for (const Odd& o : odds) {
+      SCOPED_TRACE(std::string(u.file) + " as " + o.what);
+      const std::string file = folder + "/" + u.file;
+      fs::rename(file, file + ".real");
+      o.make(file);
+      const CommandRun run = RunAtlas(folder, u.args);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(Contains(run.err, std::string("Cannot read ") + u.file + ": not a regular file"))
+          << run.err;
+      EXPECT_FALSE(fs::exists(folder + "/out.png"));
+      EXPECT_FALSE(fs::exists(folder + "/back.bin"));
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(file)));   // left as it was
+      fs::remove(file);
+      fs::rename(file + ".real", file);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "model/names.h"
 #include "support/files_fixture.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "platform/kit.h"
 
 namespace fs = std::filesystem;

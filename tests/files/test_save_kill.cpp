@@ -20,6 +20,7 @@
 #include "platform/file_lock.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
+#include "render/shown_colours.h"
 
 namespace fs = std::filesystem;
 
@@ -90,7 +91,7 @@ class SaveKillTest : public FilesTest {
   // A change that reaches the map file, the palette file and the sheet.
   void SetVersion(int v) {
     s.MapTerrain.At(0, 0) = static_cast<int16_t>(1 + v);
-    SetPaletteEntry(40, v, 2 * v, 3 * v);
+    SetMapColour(s, 40, v, 2 * v, 3 * v);
   }
 
   void SaveVersion(int v) {
@@ -300,12 +301,12 @@ bool SlowRename(FileStep step) {
 TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
   MakeLargestMap();
   // Tile 1's first pixel tells the sheets apart once they are loaded.
-  XmsPicture tile = CopyXmsPicture(s.TileXms[1]);
+  TilePicture tile = s.Tiles[1];
   ASSERT_FALSE(tile.pixels.empty());
   for (int v = 0; v < kVersions; ++v) {
     SetVersion(v);
     tile.pixels[0] = static_cast<uint8_t>(100 + v);
-    PutXmsPicture(s.TileXms[1], tile);
+    s.Tiles[1] = tile;
     expected[v][2] = TileSheetBytes(s, s.TileCount);
   }
   auto saveVersion = [&](int v) {
@@ -338,7 +339,7 @@ TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
     int red = 0, green = 0, blue = 0;
     GetPaletteEntry(40, red, green, blue);
     const int bin = s.MapTerrain.At(0, 0) - 1;
-    const int bmp = CopyXmsPicture(s.TileXms[1]).pixels[0] - 100;
+    const int bmp = s.Tiles[1].pixels[0] - 100;
     if (bin != red || bin != bmp) {
       ++mixed;
       ADD_FAILURE() << "load " << loads << ": map file of save " << bin << ", palette of "

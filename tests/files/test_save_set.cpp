@@ -16,12 +16,14 @@
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
+#include "screens/map_name_dialogs.h"
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "platform/file_lock.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
+#include "render/shown_colours.h"
 
 namespace fs = std::filesystem;
 
@@ -73,7 +75,7 @@ class SaveSetTest : public FilesTest {
   // A change that reaches all three files.
   void ChangeMap() {
     s.MapTerrain.At(3, 4) = 2;
-    SetPaletteEntry(40, 1, 2, 3);
+    SetMapColour(s, 40, 1, 2, 3);
   }
 
   SetBytes old;
@@ -424,7 +426,7 @@ TEST_F(SaveSetTest, ASecondEditorIsToldAtStartAndAskedBeforeItSaves) {
   // Once the other editor has gone, saving asks nothing.
   other.Close();
   ChangeMap();
-  SetPaletteEntry(41, 4, 5, 6);
+  SetMapColour(s, 41, 4, 5, 6);
   SetBytes before = ReadSet();
   Input().Key(13);   // the saved notice
   EXPECT_TRUE(SaveMapData(s, "maptiles"));

@@ -5,6 +5,7 @@
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ void SetCells(State& s, int w, int h, int tiles) {
 std::vector<int> TilePixels(const State& s, int k) {
   SetClip(0, 0, 800, 600);
   FillBox(0, 0, 799, 599, 0);
-  RestoreRectFromXms(0, 0, s.TileXms[static_cast<size_t>(k)]);
+  DrawTile(0, 0, s.Tiles[static_cast<size_t>(k)]);
   std::vector<int> px;
   for (int y = 0; y < s.CellH; ++y)
     for (int x = 0; x < s.CellW; ++x) px.push_back(GetPixel(x, y));
@@ -110,7 +111,7 @@ TEST_F(FilesTest, SheetSavedAndLoadedGivesTheSameTilesAndPalette) {
   // A tile with some drawing in it, stored the way the editor stores it.
   FillBox(0, 0, 49, 49, 20);
   DrawLine(0, 0, 49, 49, 63, -1);
-  SaveRectToXms(0, 0, 49, 49, s.TileXms[2]);
+  s.Tiles[2] = CaptureTile(0, 0, 49, 49);
   std::vector<int> drawn = TilePixels(s, 2);
   SetPaletteEntry(63, 63, 10, 1);
   ASSERT_TRUE(SavePaletteText("maptiles.pal"));
@@ -192,7 +193,8 @@ TEST_F(FilesTest, MoreTilesThanSlotsStayDrawable) {
   SetCells(s, 50, 50, 250);   // beyond the store: capped
   LoadTileSheet(s, "maptiles");
   EXPECT_EQ(s.TileCount, 200);
-  EXPECT_EQ(XmsBlocksInUse(), 201);   // 200 tiles and the screen block
+  for (int k = 1; k <= kMaxTiles; ++k) ASSERT_EQ(TileForCell(s, k), k);
+  EXPECT_EQ(XmsBlocksInUse(), 1);   // the screen block: tiles hold none
 }
 
 // A true-colour sheet: every pixel becomes the palette entry nearest its

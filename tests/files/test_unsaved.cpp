@@ -9,6 +9,8 @@
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "model/saved_pictures.h"
+#include "render/tile_pictures.h"
+#include "render/shown_colours.h"
 
 namespace {
 
@@ -55,12 +57,12 @@ TEST_F(UnsavedTest, EveryPartOfTheFilesCounts) {
       {"tile count", [](State& m) { m.TileCount = 10; }},
       {"tile picture",
        [](State& m) {
-         RestoreRectFromXms(0, 0, m.TileXms[9]);
+         DrawTile(0, 0, m.Tiles[9]);
          SetPixel(17, 23, GetPixel(17, 23) + 1);   // one pixel of tile 9
-         SaveRectToXms(0, 0, 49, 49, m.TileXms[9]);
+         m.Tiles[9] = CaptureTile(0, 0, 49, 49);
        }},
-      {"tile colour", [](State&) { SetPaletteEntry(9, 1, 2, 3); }},
-      {"overlay colour", [](State&) { SetPaletteEntry(201, 63, 0, 0); }},
+      {"tile colour", [](State& m) { SetMapColour(m, 9, 1, 2, 3); }},
+      {"overlay colour", [](State& m) { SetMapColour(m, 201, 63, 0, 0); }},
   };
   uint8_t palette[256][3];
   KitPalette(palette);
@@ -77,7 +79,7 @@ TEST_F(UnsavedTest, EveryPartOfTheFilesCounts) {
 // A save makes the new state the saved one; a failed save leaves it unsaved.
 TEST_F(UnsavedTest, SaveTakesTheNewStateAndAFailedSaveDoesNot) {
   s.MapTerrain.At(1, 1) = 2;
-  SetPaletteEntry(201, 0, 63, 0);
+  SetMapColour(s, 201, 0, 63, 0);
   std::filesystem::create_directory("broken.bin");   // a folder where the map file goes
   Input().Key(keycode::kEnter);   // the "Map not saved" box
   EXPECT_FALSE(SaveMapData(s, "broken"));

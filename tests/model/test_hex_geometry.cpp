@@ -5,6 +5,7 @@
 
 #include "support/geometry_fixture.h"
 #include "model/hex_geometry.h"
+#include "model/screen_layout.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST(CellToScreen, ScrollMovesEveryCellByTheOffset) {
 TEST(CellToScreen, AnyNonZeroGrainIsUpDown) {
   State s = BlankMapState(kUpDown);
   s.MapGrain = 1;
-  EXPECT_EQ(CellToScreen(LayoutOf(s, 0, 0), 0, 0), (Point{10, 75}));
+  EXPECT_EQ(CellToScreen(MapWindowLayout(s, 0, 0), 0, 0), (Point{10, 75}));
 }
 
 struct InverseRow {

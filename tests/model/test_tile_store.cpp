@@ -2,6 +2,8 @@
 #include "files/tile_sheet.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
+#include "screens/tile_selector.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -24,31 +26,30 @@ int ShotPixel(const std::string& shot, int x, int y) {
 TEST_F(FilesTest, TileForCellNeverLeavesTheStore) {
   s.CellW = s.CellH = 20;
   s.TileCount = 5;
-  AllocTileBlocks(s, 5);
+  BlankTilePictures(s, 5);
   struct Row {
     int terrain, tile;
   } rows[] = {{1, 1}, {5, 5}, {0, 0}, {-1, 0}, {6, 0}, {201, 0}, {32767, 0}, {-32768, 0}};
   for (const Row& r : rows) EXPECT_EQ(TileForCell(s, r.terrain), r.tile) << r.terrain;
-  XmsFree(s.TileXms[3]);
-  s.TileXms[3] = 0;
-  EXPECT_EQ(TileForCell(s, 3), 0);   // a tile without a block
+  s.Tiles[3] = TilePicture{};
+  EXPECT_EQ(TileForCell(s, 3), 0);   // a tile without a picture
   s.TileCount = 250;
   EXPECT_EQ(TileForCell(s, 201), 0);
 }
 
-TEST_F(FilesTest, TileBlocksAreSizedAndReleased) {
-  int before = XmsBlocksInUse();
+TEST_F(FilesTest, TilePicturesAreCellSizedAndCleared) {
   s.CellW = 200;
-  s.CellH = 200;
-  AllocTileBlocks(s, 3);
-  EXPECT_EQ(XmsBlockSize(s.TileXms[1]), (40010 / 1024 + 1) * 1024);
-  AllocTileBlocks(s, 3);   // again: the old blocks are not leaked
-  EXPECT_EQ(XmsBlocksInUse(), before + 3);
-  AllocTileBlocks(s, 300);
-  EXPECT_EQ(XmsBlocksInUse(), before + 200);
-  FreeTileBlocks(s);
-  EXPECT_EQ(XmsBlocksInUse(), before);
-  for (int k = 0; k <= kMaxTiles; ++k) ASSERT_EQ(s.TileXms[static_cast<size_t>(k)], 0);
+  s.CellH = 100;
+  BlankTilePictures(s, 3);
+  EXPECT_EQ(s.Tiles[1].w, 200);
+  EXPECT_EQ(s.Tiles[1].h, 100);
+  EXPECT_EQ(s.Tiles[3].pixels.size(), 20000u);
+  EXPECT_TRUE(s.Tiles[4].Empty());
+  BlankTilePictures(s, 300);   // the store ends at 200
+  EXPECT_FALSE(s.Tiles[200].Empty());
+  EXPECT_TRUE(s.Tiles[0].Empty());
+  ClearTilePictures(s);
+  for (int k = 0; k <= kMaxTiles; ++k) ASSERT_TRUE(s.Tiles[static_cast<size_t>(k)].Empty());
 }
 
 TEST_F(FilesTest, SelectorBoxFollowsTheTileCount) {
@@ -156,7 +157,7 @@ TEST_F(FilesTest, RightClickEditsThePickedTile) {
   EXPECT_EQ(GetPixel(740, 20), 5);   // the edited tile at (790 - CellW, 20)
   EXPECT_EQ(GetPixel(741, 20), 2);
   FillBox(0, 0, 799, 599, 0);
-  RestoreRectFromXms(0, 0, s.TileXms[2]);
+  DrawTile(0, 0, s.Tiles[2]);
   EXPECT_EQ(GetPixel(0, 0), 5);
   EXPECT_EQ(GetPixel(1, 0), 2);
   EXPECT_EQ(GetPixel(49, 49), 2);

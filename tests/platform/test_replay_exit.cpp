@@ -26,7 +26,8 @@ TEST(ReplayRunner, ScriptErrorNamesFileAndLineAndStartsNothing) {
 
 TEST(ReplayRunner, UsageErrors) {
   const std::string folder = FreshFolder("replay_usage");
-  const std::vector<std::vector<std::string>> cases = {{"--bogus"}, {"other.txt"}};
+  // A second word after SCRIPT is where to start, as for the editor.
+  const std::vector<std::vector<std::string>> cases = {{"--bogus"}, {"--maps-folder="}};
   for (const auto& args : cases) {
     const ReplayRun run = RunReplay(folder, "end\n", args);
     EXPECT_EQ(run.status, 2) << args[0];

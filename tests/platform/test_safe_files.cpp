@@ -67,6 +67,21 @@ TEST_F(SafeFiles, ReplacesTheWholeFileKeepingItsPermissions) {
   EXPECT_EQ(Names(dir), (std::vector<std::string>{"new", "private", "shared"}));
 }
 
+// Another user's file the program may replace (run as the superuser) stays theirs.
+TEST_F(SafeFiles, AReplacedFileKeepsItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a file to another owner";
+  const std::string file = dir + "/theirs";
+  WriteText(file, "old");
+  ASSERT_EQ(::chown(file.c_str(), 1234, 5678), 0);
+  std::string error;
+  ASSERT_TRUE(WriteFileSafely(file, Bytes("new"), &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1234u);
+  EXPECT_EQ(st.st_gid, 5678u);
+  EXPECT_EQ(ReadText(file), "new");
+}
+
 TEST_F(SafeFiles, LinksPlantedAtScratchNamesAreNeverWrittenThrough) {
   std::string victim = dir + "/outside";
   WriteText(victim, "precious");

@@ -7,6 +7,7 @@
 #include "render/roads_rivers.h"
 #include "support/kit_fixture.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -26,10 +27,10 @@ class MapViewTest : public KitTest {
     ComputeViewLimits(s, false);
     s.ScreenXms = XmsAlloc(480000);
     s.TileCount = 2;
-    AllocTileBlocks(s, 2);
+    BlankTilePictures(s, 2);
     for (int tile = 1; tile <= 2; ++tile) {
       FillBox(0, 0, 49, 49, tile == 1 ? kTile1Colour : kTile2Colour);
-      SaveRectToXms(0, 0, 49, 49, s.TileXms[tile]);
+      s.Tiles[tile] = CaptureTile(0, 0, 49, 49);
     }
     ClearClipArea(0);
     return s;

@@ -2,6 +2,7 @@
 
 #include "support/geometry_fixture.h"
 #include "render/roads_rivers.h"
+#include "model/screen_layout.h"
 
 namespace {
 
@@ -210,11 +211,11 @@ TEST(EditRiverSide, IgnoresClicksWhoseCellOrNeighbourIsOffTheMap) {
     s.EditMode = 4;
     s.LeftButton = 1;
     // The top strip of row 0 and the left strip of column 0 face no cell.
-    const Point top = CellToScreen(LayoutOf(s, 0, 0), 1, 0);
+    const Point top = CellToScreen(MapWindowLayout(s, 0, 0), 1, 0);
     s.PointerX = top.x + 20;
     s.PointerY = top.y + 1;
     EditRiverSide(s, 0, 0, 1, 0);
-    const Point left = CellToScreen(LayoutOf(s, 0, 0), 0, 1);
+    const Point left = CellToScreen(MapWindowLayout(s, 0, 0), 0, 1);
     s.PointerX = left.x + 1;
     s.PointerY = left.y + 40;
     EditRiverSide(s, 0, 0, 0, 1);

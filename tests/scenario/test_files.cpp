@@ -1,5 +1,7 @@
 // The map's files through the whole program: saving, starting again, damaged
 // files at start-up, and the shipped example map.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +95,37 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
 }
 
+
+// A pipe or a folder in place of the map file and the tile sheet: refused at
+// once with a box naming each (a pipe must not hang the start), left alone.
+TEST(FilesScenario, APipeOrAFolderInPlaceOfTheMapFilesIsRefusedAndLeftAlone) {
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "pipes" : "folders");
+    const std::string folder = FreshFolder(pipe ? "files_pipes" : "files_folders");
+    for (const char* name : {"/maptiles.bin", "/maptiles.bmp"}) {
+      const std::string file = folder + name;
+      if (pipe) {
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+      } else {
+        fs::create_directory(file);
+      }
+    }
+    ReplayRun run = RunReplay(
+        folder, "wait 1500\nshot mapbox.bmp\nkey Enter\nshot sheetbox.bmp\nkey Enter\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(BoxShown(folder + "/mapbox.bmp", {"Map Data File could not be read",
+                                                  folder + "/maptiles.bin",
+                                                  "Starting with blank Map", ""}));
+    EXPECT_TRUE(BoxShown(folder + "/sheetbox.bmp",
+                         {"Tile sheet could not be read", folder + "/maptiles.bmp",
+                          "Cannot read maptiles.bmp: not a regular file",
+                          "Starting with plain tiles", ""}));
+    for (const char* name : {"/maptiles.bin", "/maptiles.bmp"}) {
+      const fs::file_status st = fs::symlink_status(folder + name);
+      EXPECT_EQ(st.type(), pipe ? fs::file_type::fifo : fs::file_type::directory) << name;
+    }
+  }
+}
 
 TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   const std::string folder = FreshFolder("files_damaged");

@@ -13,11 +13,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the start script with a stand-in for the editor that only ends.
-int RunEditorScript(const std::string& folder) {
-  const std::string command = std::string("'") + ATLAS_SOURCE_DIR + "/scripts/run-editor' /bin/true '" +
-                              folder + "' >/dev/null 2>&1";
-  return std::system(command.c_str());
+// Runs the start script with the editor, which seeds its folder before it
+// opens a window; without a display it then ends.
+void RunEditorScript(const std::string& folder) {
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + ATLAS_SOURCE_DIR +
+                              "/scripts/run-editor' '" + ATLAS_ATLAS_BINARY + "' '" + folder +
+                              "' >/dev/null 2>&1";
+  EXPECT_NE(std::system(command.c_str()), -1) << "no shell to run it";
 }
 
 TEST(RunEditor, SeedsAFolderWithoutMapDataAndKeepsWhatIsThere) {
@@ -42,7 +44,7 @@ TEST(RunEditor, SeedsAFolderWithoutMapDataAndKeepsWhatIsThere) {
     const std::string folder = parent + "/work";
     if (r.exists) fs::create_directory(folder);
     if (*r.present) WriteBytes(folder + "/" + r.present, own);
-    ASSERT_EQ(RunEditorScript(folder), 0) << r.name;
+    RunEditorScript(folder);
     EXPECT_EQ(ReadBytes(folder + "/maptiles.bin") == example, r.seeded) << r.name;
     if (*r.present) {
       EXPECT_EQ(ReadBytes(folder + "/" + r.present), own) << r.name;

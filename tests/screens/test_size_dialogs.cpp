@@ -13,6 +13,7 @@
 #include "support/kit_fixture.h"
 #include "support/replay.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -182,11 +183,11 @@ class CellSizeTest : public SizeDialogTest {
   void SetUp() override {
     SizeDialogTest::SetUp();
     s.TileCount = 3;
-    AllocTileBlocks(s, s.TileCount);
+    BlankTilePictures(s, s.TileCount);
     for (int k = 1; k <= s.TileCount; ++k) {
       for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 50; ++x) SetPixel(100 + x, 100 + y, TileColour(k, x, y));
-      SaveRectToXms(100, 100, 149, 149, s.TileXms[k]);
+      s.Tiles[k] = CaptureTile(100, 100, 149, 149);
     }
   }
   static int TileColour(int k, int x, int y) { return 10 + k + (x + y) % 5; }
@@ -195,15 +196,15 @@ class CellSizeTest : public SizeDialogTest {
   void ShowTile(int k) {
     SetClip(0, 0, 800, 600);
     ClearClipArea(0);
-    RestoreRectFromXms(0, 0, s.TileXms[k]);
+    DrawTile(0, 0, s.Tiles[k]);
   }
 };
 
-struct CellSize { const char* w; const char* h; int cellW, cellH; int32_t blockBytes; };
+struct CellSize { const char* w; const char* h; int cellW, cellH; };
 
 class CellSizeRowTest : public CellSizeTest, public ::testing::WithParamInterface<CellSize> {};
 
-TEST_P(CellSizeRowTest, ClampsRecutsTilesAndGrowsBlocksWithTheArea) {
+TEST_P(CellSizeRowTest, ClampsAndRecutsTiles) {
   const CellSize row = GetParam();
   Field(row.w);
   Field(row.h);
@@ -218,7 +219,8 @@ TEST_P(CellSizeRowTest, ClampsRecutsTilesAndGrowsBlocksWithTheArea) {
   EXPECT_EQ(s.VisibleCols, static_cast<int>(std::nearbyint(770.0f / row.cellW + 1)));
   for (int k = 1; k <= s.TileCount; ++k) {
     SCOPED_TRACE("tile " + std::to_string(k));
-    EXPECT_EQ(XmsBlockSize(s.TileXms[k]), row.blockBytes);
+    EXPECT_EQ(s.Tiles[k].w, row.cellW);
+    EXPECT_EQ(s.Tiles[k].h, row.cellH);
     ShowTile(k);
     // The old image stays in the top-left corner; the new size ends the picture.
     const int keepW = std::min(50, row.cellW), keepH = std::min(50, row.cellH);
@@ -227,17 +229,16 @@ TEST_P(CellSizeRowTest, ClampsRecutsTilesAndGrowsBlocksWithTheArea) {
     EXPECT_EQ(GetPixel(row.cellW, 0), 0);
     EXPECT_EQ(GetPixel(0, row.cellH), 0);
   }
-  EXPECT_EQ(XmsBlocksInUse(), 1 + s.TileCount);   // no block leaked
+  EXPECT_EQ(XmsBlocksInUse(), 1);   // no block leaked: tiles hold none
 }
 
-// Blocks hold W x H + 10 bytes rounded up to whole kilobytes plus one.
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CellSizeRowTest,
-    ::testing::Values(CellSize{"5", "300", 10, 200, 3072},      // 2,000 pixels: blocks stay
-                      CellSize{"40", "40", 40, 40, 3072},       // cropped in the same blocks
-                      CellSize{"60", "60", 60, 60, 4096},       // new blocks of 3,610 bytes
-                      CellSize{"200", "200", 200, 200, 40960},  // 40,000 against 2,500, wide
-                      CellSize{"", "50", 10, 50, 3072}),
+    ::testing::Values(CellSize{"5", "300", 10, 200},      // clamped both ways
+                      CellSize{"40", "40", 40, 40},       // cropped
+                      CellSize{"60", "60", 60, 60},       // grown: the screen fills the rest
+                      CellSize{"200", "200", 200, 200},
+                      CellSize{"", "50", 10, 50}),
     // "Typed5x300Gives10x200"; an empty field reads as "Empty".
     [](const ::testing::TestParamInfo<CellSize>& row) {
       const CellSize& c = row.param;
@@ -250,12 +251,12 @@ TEST_F(CellSizeTest, LeavingBothFieldsAsTheyAreKeepsTheTiles) {
   Input().Key(kEnter);
   Input().Key(kEnter);
   Guard();
-  const int first = s.TileXms[1];
+  const TilePicture first = s.Tiles[1];
   CellSizeDialog(s);
 
   EXPECT_EQ(s.CellW, 50);
   EXPECT_EQ(s.CellH, 50);
-  EXPECT_EQ(s.TileXms[1], first);
+  EXPECT_TRUE(s.Tiles[1] == first);
   ShowTile(2);
   EXPECT_EQ(GetPixel(49, 49), TileColour(2, 49, 49));
   EXPECT_EQ(GetPixel(50, 49), 0);
@@ -266,10 +267,10 @@ TEST_F(CellSizeTest, LeavingBothFieldsAsTheyAreKeepsTheTiles) {
 // A size whose sheet grid holds fewer slots than there are tiles says how many
 // would be lost and changes nothing on CANCEL.
 TEST_F(CellSizeTest, SizeLeavingTilesWithoutASlotAsksFirst) {
-  FreeTileBlocks(s);
+  ClearTilePictures(s);
   s.TileCount = 20;
-  AllocTileBlocks(s, s.TileCount);
-  for (int k = 1; k <= s.TileCount; ++k) SaveRectToXms(100, 100, 149, 149, s.TileXms[k]);
+  BlankTilePictures(s, s.TileCount);
+  for (int k = 1; k <= s.TileCount; ++k) s.Tiles[k] = CaptureTile(100, 100, 149, 149);
   const std::string shot = ShotPath("slots");
   Field("200");
   Field("200");

@@ -4,6 +4,7 @@
 #include "model/state.h"
 #include "files/map_format.h"
 #include "model/hex_geometry.h"
+#include "model/screen_layout.h"
 
 constexpr int kUpDown = -1, kAcross = 0;
 
@@ -21,10 +22,10 @@ inline State BlankMapState(int grain, int cellW = 50, int cellH = 50) {
   return s;
 }
 
-// The same blank map's layout, for the hex rules alone.
+// The same blank map's layout as the map window shows it, for the hex rules alone.
 inline HexLayout BlankLayout(int grain, int cellW = 50, int cellH = 50, int scrollX = 0,
                              int scrollY = 0) {
-  return {cellW, cellH, 6, grain != 0, scrollX, scrollY};
+  return {cellW, cellH, 6, grain != 0, kScreenLayout.map.x1 - scrollX, kScreenLayout.map.y1 - scrollY};
 }
 
 inline const char* GrainName(int grain) { return grain ? "UP-DOWN" : "ACROSS"; }

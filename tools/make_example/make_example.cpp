@@ -15,8 +15,9 @@
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "terrain_art.h"
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 #include "model/tile_store.h"
+#include "render/tile_pictures.h"
 
 namespace {
 
@@ -41,13 +42,13 @@ void SetExamplePalette() {
 }
 
 void StoreTiles(State& s) {
-  AllocTileBlocks(s, s.TileCount);
+  BlankTilePictures(s, s.TileCount);
   for (int k = 1; k <= s.TileCount; ++k) {
     TileArt art = DrawTerrain(k);
     for (int y = 0; y < kArtSize; ++y)
       for (int x = 0; x < kArtSize; ++x)
         SetPixel(x, y, art.px[static_cast<size_t>(y)][static_cast<size_t>(x)]);
-    SaveRectToXms(0, 0, kArtSize - 1, kArtSize - 1, s.TileXms[static_cast<size_t>(k)]);
+    s.Tiles[static_cast<size_t>(k)] = CaptureTile(0, 0, kArtSize - 1, kArtSize - 1);
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "model/screen.h"
+#include "render/pages.h"
 #include "model/hex_geometry.h"
 #include "render/roads_rivers.h"
 #include "platform/backend_headless.h"
@@ -56,7 +56,7 @@ void DrawPanel(const HexLayout& l, int left, const std::string& caption) {
         if (HexSideEnds(l, corner.x, corner.y, side, s)) DrawLine(s.a.x, s.a.y, s.b.x, s.b.y, kOutline, -1);
       }
     }
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   DrawText(left, kPanelTop - 22, caption, kText, -1);
 }
 
@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
   KitStart(&backend, false);
   if (!SetVideoMode(8)) return 1;
   SetColours();
-  ClipTo(kWholeScreen);
+  ClipTo(kScreenLayout.screen);
   ClearClipArea(0);
   // 50 x 50 cells with aHex 6, as a new map has them.
-  DrawPanel(HexLayout{50, 50, 6, true, 0, 0}, 20, "UP-DOWN");
-  DrawPanel(HexLayout{50, 50, 6, false, 0, 0}, 220, "ACROSS");
+  DrawPanel(HexLayout{50, 50, 6, true, kScreenLayout.map.x1, kScreenLayout.map.y1}, 20, "UP-DOWN");
+  DrawPanel(HexLayout{50, 50, 6, false, kScreenLayout.map.x1, kScreenLayout.map.y1}, 220, "ACROSS");
   std::string error;
   const bool written = ExportBmp(argv[1], &error);
   KitStop();

@@ -1,4 +1,4 @@
-#include "model/startup_palette.h"
+#include "render/startup_palette.h"
 
 #include "platform/kit.h"
 
