@@ -183,6 +183,15 @@ class WindowsFileSystem final : public FileSystem {
     return folder;
   }
 
+  bool ChangeFolder(const std::string& path, FsError* error) override {
+    return SetCurrentDirectoryW(Wide(path).c_str()) || FailLast(error);
+  }
+
+  // Private as the folder holding it makes it: a user's own folders are.
+  bool MakeFolder(const std::string& path, FsError* error) override {
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) || FailLast(error);
+  }
+
   // A new file gets the permissions the folder gives every new file; a
   // replaced one has nothing of its own to keep but its read-only mark,
   // which its writer refuses beforehand.

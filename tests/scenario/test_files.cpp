@@ -1,7 +1,5 @@
 // The map's files through the whole program: saving, starting again, damaged
 // files at start-up, and the shipped example map.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/replay.h"
 
 namespace {
@@ -99,13 +98,15 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
 // A pipe or a folder in place of the map file and the tile sheet: refused at
 // once with a box naming each (a pipe must not hang the start), left alone.
 TEST(FilesScenario, APipeOrAFolderInPlaceOfTheMapFilesIsRefusedAndLeftAlone) {
-  for (bool pipe : {true, false}) {
+  std::vector<bool> kinds = {false};
+  if (kSystemHasPipesInFolders) kinds.push_back(true);   // POSIX (tests/windows-excluded.txt)
+  for (bool pipe : kinds) {
     SCOPED_TRACE(pipe ? "pipes" : "folders");
     const std::string folder = FreshFolder(pipe ? "files_pipes" : "files_folders");
     for (const char* name : {"/maptiles.bin", "/maptiles.bmp"}) {
       const std::string file = folder + name;
       if (pipe) {
-        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        ASSERT_TRUE(MakeNamedPipe(file));
       } else {
         fs::create_directory(file);
       }

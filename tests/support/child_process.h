@@ -24,3 +24,8 @@ void SetEnv(const char* name, const char* value);
 // The id of a process other than this one that runs as long as it does
 // (its parent on POSIX, a process of the system on Windows).
 int OtherRunningProcessId();
+
+// Named pipes and devices under names in a folder: POSIX has them, Windows
+// not. MakeNamedPipe makes one at file where the system has them.
+extern const bool kSystemHasPipesInFolders;
+bool MakeNamedPipe(const std::string& file);

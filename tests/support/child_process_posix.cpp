@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,3 +107,7 @@ void SetEnv(const char* name, const char* value) {
 }
 
 int OtherRunningProcessId() { return static_cast<int>(getppid()); }
+
+const bool kSystemHasPipesInFolders = true;
+
+bool MakeNamedPipe(const std::string& file) { return mkfifo(file.c_str(), 0644) == 0; }

@@ -125,3 +125,7 @@ int OtherRunningProcessId() {
   CloseHandle(all);
   return found;
 }
+
+const bool kSystemHasPipesInFolders = false;
+
+bool MakeNamedPipe(const std::string&) { return false; }

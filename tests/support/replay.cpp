@@ -52,6 +52,10 @@ std::string FreshFolder(const std::string& name) {
   const fs::path folder = fs::path(ATLAS_REPLAY_BINARY).parent_path() / "Testing" / "scenario" /
                           (name + CaseSuffix());
   std::error_code ec;
+  // An earlier run's read-only files too: Windows removes none.
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    if (!e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+  }
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   EXPECT_FALSE(ec) << "cannot make " << folder << ": " << ec.message();
