@@ -94,7 +94,7 @@ windows-configure: $(WINDOWS_BUILD)/host/font2cpp
 	@scripts/install-deps windows
 	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-		-DATLAS_WINDOWS_PREFIX="$$prefix" -DATLAS_HOST_FONT2CPP=$(CURDIR)/$(WINDOWS_BUILD)/host/font2cpp \
+		-DATLAS_WINDOWS_PREFIX="$$prefix" -DATLAS_HOST_FONT2CPP=$(abspath $(WINDOWS_BUILD))/host/font2cpp \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
 
 windows: windows-configure
