@@ -5,8 +5,8 @@ WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
 
-.PHONY: deps fuzz-deps package-deps build run test sanitize lto fuzz bench pictures install deb \
-	check-deb windows windows-configure test-windows clean
+.PHONY: deps fuzz-deps package-deps build run test sanitize lto fuzz bench bench-latency pictures \
+	install deb check-deb windows windows-configure test-windows clean
 
 deps:
 	@scripts/install-deps
@@ -45,8 +45,14 @@ lto: deps
 fuzz: deps fuzz-deps
 	@WERROR=$(WERROR) scripts/run-fuzz
 
-bench: build
-	$(BUILD)/atlas_bench
+# The window benchmarks run on a private Xvfb, through X11 as the user's
+# window does; bench-latency also measures Tiled's window when it is installed.
+bench: build bench-latency
+	python3 bench/on_xvfb.py $(BUILD)/atlas_bench
+	python3 bench/window_cpu.py $(BUILD)
+
+bench-latency: build
+	python3 bench/latency.py $(BUILD)
 
 pictures: build
 	@scripts/make-pictures $(BUILD)

@@ -45,7 +45,7 @@ void BM_UndoRedoClearOfLargestMap(benchmark::State& state) {
   history.Commit(*s);
   const size_t stepBytes = history.Bytes();
 
-  const double undoRedo = bench::MeanSeconds(state, [&] {
+  const double undoRedo = bench::BestOfIterations(state, 2, [&] {
     history.Undo(*s);
     history.Redo(*s);
   });

@@ -23,7 +23,7 @@ void RunRedraw(benchmark::State& state, int16_t roads, int16_t rivers, Redraw re
   auto s = bench::BusyMap(roads, rivers);
   DrawMapView(*s, kWholeView, kWholeView, 0, 0);
   const double copy = bench::TwoPageCopySeconds(*s);
-  const double seconds = bench::MeanSeconds(state, [&] { redraw(*s); });
+  const double seconds = bench::BestOfIterations(state, 4, [&] { redraw(*s); });
   Report(state, seconds, copy);
 }
 

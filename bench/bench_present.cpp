@@ -40,7 +40,7 @@ void CopyPage(Frame& f) {
 void BM_PresentConvert(benchmark::State& state) {
   Frame f;
   const double copy = bench::BestSeconds(50, [&] { CopyPage(f); });
-  const double frame = bench::MeanSeconds(state, [&] {
+  const double frame = bench::BestOfIterations(state, 10, [&] {
     PageToArgb(f.page.data(), f.palette, f.argb.data());
     benchmark::DoNotOptimize(f.argb.data());
     benchmark::ClobberMemory();

@@ -1,5 +1,5 @@
-// How the benchmarks time their work: the best of a few batches, or the mean
-// over the benchmark's own iterations with only the measured call inside.
+// How the benchmarks time their work: the best of a few batches of calls,
+// the batches counted by the benchmark itself or by the caller.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -37,19 +37,17 @@ double BestSeconds(int n, F f, double (*clock)() = WallSeconds) {
   return best;
 }
 
-// Mean seconds per call of f, one call an iteration of state.
+// Seconds per call of f: the best batch of n calls, one batch an iteration
+// of state. A best, as BestSeconds gives: ratios divide a best by a best.
 template <typename F>
-double MeanSeconds(benchmark::State& state, F f) {
-  double total = 0;
-  int64_t n = 0;
+double BestOfIterations(benchmark::State& state, int n, F f) {
+  double best = 1e9;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    f();
-    const std::chrono::duration<double> took = Clock::now() - start;
-    total += took.count();
-    ++n;
+    const double start = WallSeconds();
+    for (int i = 0; i < n; ++i) f();
+    best = std::min(best, (WallSeconds() - start) / n);
   }
-  return total / static_cast<double>(n);
+  return best;
 }
 
 }  // namespace bench

@@ -1,7 +1,7 @@
 // What the user waits for in the window: presents through the real window
-// backend (SDL's offscreen driver unless SDL_VIDEODRIVER names another, x11
-// under Xvfb, say) against converting the whole page, and a scroll step
-// against two page copies. Ratios come from the same run.
+// backend on X11 (make bench runs it under a private Xvfb, bench/on_xvfb.py)
+// against converting the whole page, and a scroll step against two page
+// copies. Ratios come from the same run and divide a best by a best.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -18,7 +18,9 @@ namespace {
 // The kit on the window backend, the screen open.
 struct WindowKit {
   WindowKit() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The window system the user has: SDL's offscreen driver would skip
+    // the very work the window costs.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
     KitStart(&backend, false);

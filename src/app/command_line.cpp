@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/state.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
 #include "platform/backend_headless.h"
@@ -35,7 +35,14 @@ const char* const kUsage =
     "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
     "        existing files are replaced only with --force\n"
     "\n"
-    "export and import read and write the map files in the current folder.\n";
+    "export and import read and write the map files in the current folder.\n"
+    "\n"
+    "In the editor, besides the keys of the help line: Space next mode, F5 clear,\n"
+    "F6 reload, F7 save, F8 BMP series, F9 PNG and TMX, F11 full screen,\n"
+    "Ctrl+Z undo, Ctrl+Y redo, F2 the whole map (click a place to go there).\n"
+    "Add Tile mode: Ctrl+B brush of 1, 7 or 19 hexes; Shift+click fill;\n"
+    "Shift+right click replace everywhere; Ctrl+right click pick the terrain;\n"
+    "Ctrl+drag select; Ctrl+C copy, Ctrl+X cut, Ctrl+V paste at the pointer.\n";
 
 struct Arguments {
   std::string command, map, file;

@@ -1,8 +1,10 @@
 #include "core/main_loop.h"
+#include "screens/file_problem_boxes.h"
 
 #include <vector>
 
 #include "core/edit_history.h"
+#include "core/map_tools.h"
 #include "core/menus.h"
 #include "core/window_title.h"
 #include "model/numbers.h"
@@ -10,7 +12,7 @@
 #include "core/status_panel.h"
 #include "screens/button_box.h"
 #include "screens/notice_box.h"
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "files/map_name.h"
@@ -18,18 +20,21 @@
 #include "files/map_set_load.h"
 #include "screens/size_dialogs.h"
 #include "files/tile_sheet.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "screens/bmp_series_dialog.h"
 #include "screens/coord_dialogs.h"
 #include "model/hex_geometry.h"
+#include "model/hex_line.h"
 #include "render/map_view.h"
 #include "render/roads_rivers.h"
+#include "render/selection_outline.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
 #include "screens/color_editor.h"
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
 #include "screens/tile_selector.h"
+#include "screens/map_save.h"
 
 namespace {
 
@@ -46,9 +51,54 @@ struct BarRepeat {
   double next = 0;         // program time of the next repeat
 };
 
-bool CursorOnMap(const State& s) {
-  return s.MapTerrain.Contains(s.CursorCellX, s.CursorCellY) &&
-         PointInRect(s.CursorCellX, s.CursorCellY, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+// When the loop must look again without input: -1 for never.
+double NextDeadline(const State& s, const BarRepeat& repeat) {
+  double next = -1;
+  if (repeat.area != click::kNone) next = repeat.next;
+  if (s.Selection.active && (next < 0 || s.Selection.nextStep < next)) next = s.Selection.nextStep;
+  return next;
+}
+
+// A held left button in Add Tile: where the pointer was in the last pass and
+// the cell painted last, so the next pass paints the cells in between and
+// leaves a cell it already painted alone.
+struct Stroke {
+  bool held = false;
+  Point pointer;
+  int scrollX = 0, scrollY = 0;
+  Cell painted{-1, -1};
+};
+
+bool OnMap(const State& s, Cell c) {
+  return s.MapTerrain.Contains(c.column, c.row) &&
+         PointInRect(c.column, c.row, 0, 0, s.MapCellsX - 1, s.MapCellsY - 1);
+}
+
+bool CursorOnMap(const State& s) { return OnMap(s, Cell{s.CursorCellX, s.CursorCellY}); }
+
+
+// The brush on every cell of the map on the straight line from where the
+// pointer was in the last pass (if the button was held then, at this scroll)
+// to where it is: however fast it moved, no cell it crossed is left out.
+void PaintAlongPointer(State& s, Stroke& stroke) {
+  const Point now{s.PointerX, s.PointerY};
+  const bool continues = stroke.held && stroke.scrollX == s.ScrollX && stroke.scrollY == s.ScrollY;
+  const Point from = continues ? stroke.pointer : now;
+  if (!continues) stroke.painted = Cell{-1, -1};
+  const HexLayout layout = MapWindowLayout(s, s.ScrollX, s.ScrollY);
+  std::vector<Cell> centres;
+  for (const Cell& c : CellsAlongLine(layout, from, now, kScreenLayout.map)) {
+    if (!OnMap(s, c)) continue;
+    // Held on the cell it painted: nothing to draw again.
+    if (c == stroke.painted && s.MapTerrain.At(c.column, c.row) == Wrap16(s.CurrentTile)) continue;
+    centres.push_back(c);
+    stroke.painted = c;
+  }
+  PaintBrushAlong(s, centres);
+  stroke.held = true;
+  stroke.pointer = now;
+  stroke.scrollX = s.ScrollX;
+  stroke.scrollY = s.ScrollY;
 }
 
 void WholeRedraw(State& s) { DrawMapView(s, kWholeView, kWholeView, s.ScrollX, s.ScrollY); }
@@ -66,14 +116,19 @@ void SelectTileAsStep(State& s, EditHistory& history) {
   history.Commit(s);
 }
 
-void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag) {
+void ActOnMapPress(State& s, EditHistory& history, RiverDrag& drag, ToolPress& press,
+                   Stroke& stroke) {
+  if (press.tool == PressTool::kNone) BeginMapPress(s, press);
+  if (press.tool != PressTool::kPaint) stroke.held = false;
   switch (s.EditMode) {
     case mode::kAddTile:
-      if (CursorOnMap(s) && s.LeftButton) {
-        s.MapTerrain.At(s.CursorCellX, s.CursorCellY) = Wrap16(s.CurrentTile);
-        DrawMapView(s, s.CursorCellX, s.CursorCellY, s.ScrollX, s.ScrollY);
-      } else if (s.RightButton) {
+      if (press.tool == PressTool::kPaint) {
+        PaintAlongPointer(s, stroke);
+      } else if (press.tool == PressTool::kSelector) {
         SelectTileAsStep(s, history);
+        press.tool = PressTool::kDone;
+      } else {
+        ActOnToolPress(s, press);
       }
       break;
     case mode::kAddRoad1:
@@ -127,7 +182,7 @@ void CycleMode(State& s) {
 }
 
 void ReloadMap(State& s) {
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   WholeRedraw(s);
 }
 
@@ -227,6 +282,7 @@ void ShowHint(const char* text, double seconds) {
 
 void ShowModeCaption(const State& s) {
   DrawText(s.ModeCaptionX, 0, " " + s.MenuText[kModeMenu][s.EditMode], 0, 4);
+  ShowBrushCaption(s);
 }
 
 void HandleMouseClick(State& s, EditHistory& history) {
@@ -312,8 +368,12 @@ void RunCommand(State& s, EditHistory& history, int code) {
   const bool tiles = code >= command::kSelectTile && code <= command::kTileSize;
   history.Begin(s, tiles);
   // A loaded map starts a history of its own.
-  if (DispatchCommand(s, code)) history.Clear();
-  else history.Commit(s);
+  if (DispatchCommand(s, code)) {
+    history.Clear();
+    ForgetSelection(s);
+  } else {
+    history.Commit(s);
+  }
   RefreshWindowTitle(s);
 }
 
@@ -327,8 +387,11 @@ void RunKey(State& s, EditHistory& history, int key) {
     history.Begin(s, false);
     ActOnKey(s, key);
     history.Commit(s);
+  } else if (RunToolKey(s, history, key)) {
+    // Ctrl+B, C, X, V and F2: each edit a step of its own
   } else if (ActOnKey(s, key)) {
     history.Clear();   // F6 replaced the map
+    ForgetSelection(s);
   }
   RefreshWindowTitle(s);
 }
@@ -337,25 +400,40 @@ void MainLoop(State& s) {
   BarRepeat repeat;
   EditHistory history;
   RiverDrag drag;
+  ToolPress press;
+  Stroke stroke;
   do {
+    // Asleep until input, or the next repeat of a held scroll bar or march
+    // of the selection's outline.
+    AwaitInput(NextDeadline(s, repeat));
     MousePoll();
     UpdateStatusPanel(s);
     HandleMouseClick(s, history);
     // A stroke is one step from press to release. The tile box opens its own
     // step, with the tile pictures.
     if (s.ClickArea == click::kMap && !history.IsOpen()) history.Begin(s, false);
-    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag);
+    if (s.ClickArea != click::kMap) stroke.held = false;
+    // Anything but a press on the map may have drawn over the status panel
+    // (a menu, a box, a selector): it is drawn afresh in the next pass.
+    if (s.RightButton || (s.LeftButton && s.ClickArea != click::kMap)) s.StatusShown.clear();
+    if (s.ClickArea == click::kMap) ActOnMapPress(s, history, drag, press, stroke);
     else if (s.ClickArea == click::kTileBox) SelectTileAsStep(s, history);
     ActOnScrollBar(s, repeat);
     if (s.LeftButton == 0 && s.RightButton == 0) {
       EndRiverDrag(drag);
+      if (press.tool != PressTool::kNone) EndToolPress(s, press);
       if (history.IsOpen()) {
         history.Commit(s);
         RefreshWindowTitle(s);
       }
     }
 
-    RunKey(s, history, ReadKey());
+    const int key = ReadKey();
+    if (key != -1) {
+      stroke.held = false;
+      s.StatusShown.clear();
+    }
+    RunKey(s, history, key);
     ScrollByWheel(s);
 
     ClampScroll(s);
@@ -364,7 +442,11 @@ void MainLoop(State& s) {
       s.LastScrollY = s.ScrollY;
       WholeRedraw(s);
     }
-    if (s.QuitFlag) ConfirmQuit(s);
+    if (s.Selection.active) MarchSelectionOutline(s, ClockSeconds());
+    if (s.QuitFlag) {
+      s.StatusShown.clear();
+      ConfirmQuit(s);
+    }
   } while (!s.QuitFlag);
 }
 
@@ -404,6 +486,9 @@ void AddNewTile(State& s) {
   // tile past the new grid's slots would be dropped by the next save.
   if (s.TileCount >= (kScreenW / s.CellW) * (kScreenH / s.CellH)) return;
   s.TileCount += 1;
+  // The new tile is the map as drawn, without the selection's dashes.
+  EraseSelectionOutline(s);
   s.Tiles[static_cast<size_t>(s.TileCount)] =
       CaptureTile(kTileScratchX, kTileScratchY, s.CellW + 99, s.CellH + 99);
+  DrawSelectionOutline(s, s.ScrollX, s.ScrollY);
 }

@@ -81,6 +81,7 @@ int PullDownMenu(State& s, int menu) {
   WaitButtonsUp();
 
   while (true) {
+    AwaitInput();
     MousePoll();
     int m = MenuAt(s, MouseX());
     int k = ItemAt(s, m, MouseY());

@@ -1,4 +1,5 @@
 #include "core/program.h"
+#include "screens/file_problem_boxes.h"
 
 #include <cstdio>
 
@@ -24,7 +25,10 @@ namespace {
 // A key ends the pause early but stays for the program to read.
 void StartupPause() {
   double t0 = ClockSeconds();
-  while (!KeyWaiting() && ClockSeconds() - t0 < 1.0) MousePoll();
+  while (!KeyWaiting() && ClockSeconds() - t0 < 1.0) {
+    MousePoll();
+    AwaitInput(t0 + 1.0);
+  }
 }
 
 void DrawScreenFrame(State& s) {
@@ -65,7 +69,7 @@ int RunProgram(const std::string& map) {
   SetStartupPalette();
   TellRefusedDefaultsName(defaults);   // once the box has its colours
   if (!unfinished.empty()) ButtonBox(unfinished, {"  OK  "});
-  LoadMapSet(s, s.TilesFileName);
+  OpenMapSet(s, s.TilesFileName);
   RefreshWindowTitle(s);
   BuildMenus(s);
   DrawScreenFrame(s);

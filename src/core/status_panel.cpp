@@ -33,10 +33,16 @@ void UpdateStatusPanel(State& s) {
 
   int roads = s.MapRoads.At(c.column, c.row);
   int rivers = s.MapRivers.At(c.column, c.row);
-  const ScreenLayout& p = kScreenLayout;
-  DrawText(p.statusX, StatusLineY(0), "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams), 3, 0);
+  const std::string hex = "HEX    :" + HexNumberText(layout, c.column, c.row, s.CoordParams);
   // Padded so a shorter number does not leave old digits standing.
-  DrawText(p.statusX, StatusLineY(1), FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14), 3, 0);
+  const std::string terrain = FixedText("Terrain:" + NumText(s.MapTerrain.At(c.column, c.row)), 14);
+  const std::string shown = hex + "|" + terrain + "|" + BitString6(roads) + BitString6(roads >> 8) +
+                            "|" + BitString6(rivers) + BitString6(rivers >> 8);
+  if (shown == s.StatusShown) return;
+  s.StatusShown = shown;
+  const ScreenLayout& p = kScreenLayout;
+  DrawText(p.statusX, StatusLineY(0), hex, 3, 0);
+  DrawText(p.statusX, StatusLineY(1), terrain, 3, 0);
   DrawText(p.statusX, StatusLineY(2), "ROAD   :" + BitString6(roads), 3, 0);
   DrawText(p.statusSecondKindX, StatusLineY(2), BitString6(roads >> 8), 12, 0);
   DrawText(p.statusX, StatusLineY(3), "River  :" + BitString6(rivers), 3, 0);

@@ -1,6 +1,6 @@
 #include "core/window_title.h"
 
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "platform/kit.h"
 
 std::string TitleFor(const State& s) {

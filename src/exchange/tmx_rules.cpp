@@ -33,8 +33,20 @@ TmxShape TmxShapeFor(const State& s) {
              std::to_string(along / 2) + "): its hexes use " + std::to_string(t.aHex) +
              "; the tiles lie where they are";
   }
-  const int tile = along + 2 * t.aHex + along % 2;
-  t.hexSideLength = along - 2 * t.aHex;
+  // Tiled lays a hexagonal map's tiles out with its tile size rounded down to
+  // even, and steps two rows of the staggered axis by that tile plus the hex
+  // side: the pitch is whole only when the side is even too. An odd cell
+  // size therefore takes a tile one pixel longer and a side one shorter.
+  const int oddAlong = along % 2;
+  const int tile = along + 2 * t.aHex + oddAlong;
+  t.hexSideLength = along - 2 * t.aHex - oddAlong;
+  if (oddAlong != 0) {
+    const std::string hexes = std::string("the cell ") + (t.staggerX ? "width " : "height ") +
+                              std::to_string(along) +
+                              " is odd: Tiled's hexes there have flat sides a pixel shorter and "
+                              "slanted ones half a pixel wider (the tiles lie where they are)";
+    t.note = t.note.empty() ? hexes : t.note + "; " + hexes;
+  }
   if (across % 2 != 0) {
     std::string odd = OddNote(t.staggerX ? "height" : "width", across);
     t.note = t.note.empty() ? odd : t.note + "; " + odd;

@@ -4,8 +4,8 @@
 // UP-DOWN is stagger axis x, ACROSS stagger axis y; the odd columns (rows) are
 // the shifted ones. Along the staggered axis the pitch is the cell size: the
 // TMX tile is the cell size plus 2 x aHex across it, its hex side the cell size
-// minus 2 x aHex (one more pixel of tile for an odd cell size, as the reader
-// halves the difference in whole pixels). Along the other axis the tile is the
+// minus 2 x aHex (for an odd cell size one pixel more of tile and one less of
+// side, as the reader wants both even). Along the other axis the tile is the
 // cell. The tileset holds the cell-sized tile pictures; its tile offset puts
 // each on its cell rectangle.
 #pragma once

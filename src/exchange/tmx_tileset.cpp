@@ -6,7 +6,7 @@
 #include "model/numbers.h"
 #include "model/screen_layout.h"
 #include "exchange/tmx_rules.h"
-#include "files/map_format.h"
+#include "model/header_settings.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
 #include "render/startup_palette.h"

@@ -2,6 +2,7 @@
 #include "files/map_data.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,9 +10,7 @@
 
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "screens/button_box.h"
 #include "platform/dos_helpers.h"
-#include "screens/notice_box.h"
 #include "files/map_format.h"
 #include "files/map_lock.h"
 #include "files/save_set.h"
@@ -19,37 +18,22 @@
 #include "model/hex_geometry.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 
 namespace {
 
-const char* const kTooLarge = "Map Data File too Large";
-const char* const kDamaged = "Map Data File damaged";
-
-std::string PathLine(const std::string& file) { return CurrentDirectory() + "/" + file; }
-
-void BlankMapBox(const std::string& first, const std::string& file) {
-  ButtonBox({first, PathLine(file), "Starting with blank Map", ""}, {"  OK  "});
+// A setting as loading takes it from the file's words.
+int Loaded(const std::vector<int16_t>& w, const HeaderSetting& f) {
+  return WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
 }
 
 // The blank map in place of a file that is there but was refused.
-void RefuseMapFile(State& s, const std::string& why, const std::string& file) {
-  NoteRefusedFile(s, file);
-  BlankMapBox(why, file);
+void RefuseMapFile(State& s, FileProblem problem, FileProblems& problems) {
+  NoteRefusedFile(s, problem.file);
+  problems.push_back(std::move(problem));
   SetBlankMap(s);
 }
 
-void NotSavedBox(const std::string& file, const std::string& why) {
-  ButtonBox({"Map not saved", file + " was not written:", why, ""}, {"  OK  "});
-}
-
-void PartlySavedBox(const SaveOutcome& out) {
-  std::string replaced;
-  for (const std::string& file : out.replaced) replaced += (replaced.empty() ? "" : ", ") + file;
-  ButtonBox({"Map only partly saved: the old files could", "not all be put back. New: " + replaced,
-             out.file + ": " + out.why, ""},
-            {"  OK  "});
-}
 
 int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
   // A half word at the very end reads its missing byte as 0.
@@ -90,7 +74,12 @@ std::vector<uint8_t> EncodeMapData(State& s) {
   return bytes;
 }
 
-std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+namespace {
+
+// Why the bytes are no map file, or none.
+std::optional<FileProblemKind> DecodeMap(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+  constexpr FileProblemKind kTooLarge = FileProblemKind::kMapTooLarge;
+  constexpr FileProblemKind kDamaged = FileProblemKind::kMapDamaged;
   words.clear();
   if (bytes.size() > kMaxMapFileReadBytes) return kTooLarge;
   if (bytes.size() < kMapBlockHeaderBytes + 2 * kMapHeaderWords) return kDamaged;
@@ -103,15 +92,23 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   for (size_t k = 1; k <= count; ++k) w[k] = WordAt(bytes, kMapBlockHeaderBytes + 2 * (k - 1));
 
   for (const HeaderSetting& f : kHeaderSettings) {
-    const int v = WordAsLoaded(f, w[static_cast<size_t>(f.word)]);
+    const int v = Loaded(w, f);
     if (v < f.loadMin || v > f.max) return kDamaged;
   }
-  int64_t cells = static_cast<int64_t>(HeaderWordAsLoaded(1, w[1])) * HeaderWordAsLoaded(2, w[2]);
+  int64_t cells = static_cast<int64_t>(Loaded(w, HeaderSettingNamed("MapCellsX"))) *
+                  Loaded(w, HeaderSettingNamed("MapCellsY"));
   if (cells > kMaxMapCells) return kTooLarge;
   if (static_cast<int64_t>(count) < kMapHeaderWords + kMapWordsPerCell * cells) return kDamaged;
 
   words = std::move(w);
-  return "";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words) {
+  const std::optional<FileProblemKind> refused = DecodeMap(bytes, words);
+  return refused ? ProblemTitle({*refused, "", ""}) : "";
 }
 
 void SetBlankMap(State& s) {
@@ -120,15 +117,15 @@ void SetBlankMap(State& s) {
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.blank) SetHeaderValue(s, f, *f.blank);
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
-  // All zeros, unlike every cell, so the blank map counts as changed at quit.
+  // No file holds it: it counts as changed at quit.
+  ForgetSavedMap(s);
   s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
 }
 
 void SetMapFromWords(State& s, std::vector<int16_t> w) {
   // The buffer keeps the words as stored; the state takes them as loaded.
-  ResizeMapLayers(s, HeaderWordAsLoaded(1, w[1]), HeaderWordAsLoaded(2, w[2]));
-  for (const HeaderSetting& f : kHeaderSettings)
-    SetHeaderValue(s, f, static_cast<int16_t>(WordAsLoaded(f, w[static_cast<size_t>(f.word)])));
+  ResizeMapLayers(s, Loaded(w, HeaderSettingNamed("MapCellsX")), Loaded(w, HeaderSettingNamed("MapCellsY")));
+  for (const HeaderSetting& f : kHeaderSettings) SetHeaderValue(s, f, Loaded(w, f));
   ComputeViewLimits(s, true);
 
   size_t k = kMapHeaderWords + 1;
@@ -139,55 +136,55 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
       s.MapRivers.At(x, y) = w[k++];
     }
   }
+  RememberLoadedMap(s, w);
   s.MapDataBuffer = std::move(w);
 }
 
-void LoadMapData(State& s, const std::string& name) {
+void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
-  TakeMapLock(name);
+  if (TakeMapLock(name)) problems.push_back({FileProblemKind::kMapOpenElsewhere, file, ""});
   // A folder, pipe or device of that name is refused by the read below.
   if (!AnythingAt(file)) {
-    BlankMapBox("Map Data File Not Found", file);
+    problems.push_back({FileProblemKind::kMapNotFound, file, ""});
     SetBlankMap(s);
     return;
   }
   std::vector<uint8_t> bytes;
-  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, nullptr);
+  std::string why;
+  ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, &why);
   if (fault == ReadFault::kTooLarge) {
-    RefuseMapFile(s, kTooLarge, file);
+    RefuseMapFile(s, {FileProblemKind::kMapTooLarge, file, why}, problems);
     return;
   }
   if (fault != ReadFault::kNone) {
-    RefuseMapFile(s, "Map Data File could not be read", file);
+    RefuseMapFile(s, {FileProblemKind::kMapUnreadable, file, why}, problems);
     return;
   }
   std::vector<int16_t> w;
-  std::string refusal = DecodeMapData(bytes, w);
-  if (!refusal.empty()) {
-    RefuseMapFile(s, refusal, file);
+  if (const std::optional<FileProblemKind> refused = DecodeMap(bytes, w)) {
+    RefuseMapFile(s, {*refused, file, ""}, problems);
     return;
   }
 
   SetMapFromWords(s, std::move(w));
 }
 
-bool SaveMapData(State& s, const std::string& name) {
+std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name) {
+  MapSaveReport out;
+  out.file = MapFileName(name, ".bin");
+  // An empty name would give hidden files the program cannot find again.
+  if (out.file == ".bin") out.why = "the map name is empty";
+  else if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells)
+    out.why = "a map file holds at most " + std::to_string(kMaxMapCells) + " cells";
+  if (out.why.empty()) return std::nullopt;
+  return out;
+}
+
+MapSaveReport WriteMapSet(State& s, const std::string& name) {
   std::string bin = MapFileName(name, ".bin");
   std::string pal = MapFileName(name, ".pal");
-  if (bin == ".bin") {
-    // An empty name would give hidden files the program cannot find again.
-    NotSavedBox(bin, "the map name is empty");
-    return false;
-  }
-  if (static_cast<int64_t>(s.MapCellsX) * s.MapCellsY > kMaxMapCells) {
-    NotSavedBox(bin, "a map file holds at most " + std::to_string(kMaxMapCells) + " cells");
-    return false;
-  }
-  if (!MaySaveOverOtherEditor(name)) return false;
-
-  // The image stays the last saved one unless every file was written, so the
-  // quit check still offers to save after a failure.
+  // The word image stays that of the files on disk unless every file was written.
   std::vector<int16_t> previous = s.MapDataBuffer;
   SaveSet set(MapFileName(name, ""));
   const std::string bmp = MapFileName(s.TilesFileName, ".bmp");
@@ -204,19 +201,17 @@ bool SaveMapData(State& s, const std::string& name) {
   add(bin, EncodeMapData(s));
   add(pal, EncodePaletteText(s.Colours));
   add(bmp, TileSheetBytes(s, s.TileCount));
-  SaveOutcome out = set.Commit();
-  if (!out.saved) {
+  const SaveOutcome done = set.Commit();
+  MapSaveReport out;
+  out.saved = done.saved;
+  out.file = done.file;
+  out.why = done.why;
+  out.replaced = done.replaced;
+  if (!done.saved) {
     s.MapDataBuffer = std::move(previous);
-    if (out.replaced.empty()) NotSavedBox(out.file, out.why);
-    else PartlySavedBox(out);
-    return false;
+    return out;
   }
-  std::string notice = "       Map saved      |  MapData= " + bin + "|  PalData= " + pal;
-  for (const auto& [file, backup] : kept) {
-    ForgetRefusedFile(s, file);
-    notice += "|  Old " + file + " kept as " + backup;
-  }
-  RememberSavedPictures(s);
-  NoticeBox(notice, 3);
-  return true;
+  for (const auto& kept_file : kept) ForgetRefusedFile(s, kept_file.first);
+  out.kept = std::move(kept);
+  return out;
 }

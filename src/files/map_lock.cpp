@@ -2,7 +2,6 @@
 #include "files/map_lock.h"
 
 #include "model/names.h"
-#include "screens/button_box.h"
 #include "files/save_set.h"
 #include "platform/file_lock.h"
 #include "platform/safe_files.h"
@@ -24,20 +23,13 @@ bool MoveLockTo(const std::string& name, bool& moved) {
 
 }  // namespace
 
-void TakeMapLock(const std::string& name) {
+bool TakeMapLock(const std::string& name) {
   bool moved = false;
-  if (!MoveLockTo(name, moved)) return;
-  if (EditorMapLock().TryHoldOpen() || !moved) return;
-  ButtonBox({"This map is open in another editor:", MapFileName(name, ".bin"),
-             "What either of you saves replaces the other's.", ""},
-            {"  OK  "});
+  if (!MoveLockTo(name, moved)) return false;
+  return !EditorMapLock().TryHoldOpen() && moved;
 }
 
-bool MaySaveOverOtherEditor(const std::string& name) {
+bool MapOpenElsewhere(const std::string& name) {
   bool moved = false;
-  if (!MoveLockTo(name, moved) || EditorMapLock().TryHoldOpen()) return true;
-  int choice = ButtonBox({"This map is open in another editor:", MapFileName(name, ".bin"),
-                          "Save it here all the same?", ""},
-                         {" SAVE ", "CANCEL"});
-  return choice == 1;
+  return MoveLockTo(name, moved) && !EditorMapLock().TryHoldOpen();
 }

@@ -21,9 +21,9 @@ void HoldMapSetFiles(HeldReads& held, const std::string& name) {
   }
 }
 
-void LoadMapSet(State& s, const std::string& name) {
+void LoadMapSet(State& s, const std::string& name, FileProblems& problems) {
   HeldReads held;
   HoldMapSetFiles(held, name);
-  LoadMapData(s, name);
-  LoadTileSheet(s, name);
+  LoadMapData(s, name, problems);
+  LoadTileSheet(s, name, problems);
 }

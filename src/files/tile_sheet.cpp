@@ -5,11 +5,10 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "render/pages.h"
-#include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 #include "model/sheet_layout.h"
 #include "model/tile_store.h"
 
@@ -85,19 +84,10 @@ std::string LoadMapPalette(State& s, const std::string& pal) {
   return why;
 }
 
-void ProblemBox(const std::string& first, const std::string& file, const std::string& why,
-                const std::string& last, std::vector<std::string>* problems) {
-  if (problems) {
-    problems->push_back(file + ": " + first + ": " + why);
-    return;
-  }
-  // The last line stays empty: the button row covers its foot.
-  ButtonBox({first, CurrentDirectory() + "/" + file, why, last, ""}, {"  OK  "});
-}
 
 }  // namespace
 
-void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* problems) {
+void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
   if (s.TileCount == 0) s.TileCount = 2;
   s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
   ClearTilePictures(s);
@@ -158,15 +148,12 @@ void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* 
   RememberSavedPictures(s);
 
   if (!readError.empty()) {
-    ProblemBox("Tile sheet could not be read", bmp, readError, "Starting with plain tiles", problems);
+    problems.push_back({FileProblemKind::kSheetUnreadable, bmp, readError});
   } else if (converted) {
-    ProblemBox("Tile sheet converted to the palette", bmp, "Each colour became the nearest palette colour",
-               "A save keeps the original beside it", problems);
+    problems.push_back({FileProblemKind::kSheetConverted, bmp, "Each colour became the nearest palette colour"});
   }
-  if (!writeError.empty()) ProblemBox("Tile sheet not written", bmp, writeError, "", problems);
-  if (!palError.empty()) {
-    ProblemBox("Palette file could not be read", pal, palError, "Colours left unchanged", problems);
-  }
+  if (!writeError.empty()) problems.push_back({FileProblemKind::kSheetNotWritten, bmp, writeError});
+  if (!palError.empty()) problems.push_back({FileProblemKind::kPaletteUnreadable, pal, palError});
 }
 
 std::vector<uint8_t> TileSheetBytes(const State& s, int count) {

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "model/state.h"
+#include "files/file_problems.h"
 
-// What goes wrong or is changed is said in a box; with problems given, in a
-// line there instead, for a caller that has no one to answer a box.
-void LoadTileSheet(State& s, const std::string& name, std::vector<std::string>* problems = nullptr);
+// Cuts the tile pictures out of the sheet and takes the palette file's
+// colours; what goes wrong or is changed goes to problems.
+void LoadTileSheet(State& s, const std::string& name, FileProblems& problems);
 // The sheet of tiles 1..count as a BMP file's bytes, in the shown colours.
 std::vector<uint8_t> TileSheetBytes(const State& s, int count);
 // Writes that sheet as TilesFileName + ".bmp"; false on a write error.

@@ -38,6 +38,9 @@ struct ScreenLayout {
   // The status panel's lines (hex, terrain, road, river) and the column of
   // the second kind's road and river bits.
   int statusX = 0, statusY = 32, statusLineH = 16, statusSecondKindX = 116;
+  // The tools' line above the status panel, and the brush size just left of
+  // the mode caption.
+  int toolLineY = 16, brushCaptionX = 628;
 
   // Where a press counts on the tile box: it grows with the cell size.
   constexpr ScreenArea TileBoxHit(int cellW, int cellH) const {

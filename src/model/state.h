@@ -8,17 +8,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/document.h"
-
-// The tile pictures and colours as the map's files held them when last loaded
-// or saved; MapDataBuffer holds the rest. "Unsaved" is measured against both.
-struct SavedPictures {
-  std::vector<TilePicture> tiles;   // tile k at k - 1
-  uint8_t palette[256][3] = {};
-};
+#include "model/map_piece.h"
 
 constexpr int kMenus = 6;
 constexpr int kCaptionLength = 12;
@@ -33,6 +28,20 @@ enum EditModeCode : int { kAddTile = 1, kAddRoad1, kAddRoad2, kAddRiver1, kAddRi
 namespace click {
 enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
 }  // namespace click
+
+// The cells chosen with Ctrl + drag. Its outline's dashes march; what they
+// cover on the page is kept, to be put back before the map is drawn again.
+struct MapSelection {
+  bool active = false;
+  CellRect cells;
+  int phase = 0;                      // of the dashes
+  double nextStep = 0;                // program time of the next march
+  struct Covered {
+    int x = 0, y = 0;
+    TilePicture pixels;
+  };
+  std::vector<Covered> covered;       // empty while the outline is not drawn
+};
 
 // The map itself is the document State is made of; the rest is the session.
 struct State : Document {
@@ -54,7 +63,10 @@ struct State : Document {
   std::array<int, kMenus + 1> MenuCount{};
   std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
   int16_t Palette[256][3] = {};
-  SavedPictures Saved;
+  // The map as its files held it when last loaded or saved (header values as
+  // the file stores them); none for a map no file holds. "Unsaved" is
+  // measured against it.
+  std::optional<Document> Saved;
   // Files of the map refused on load: a save keeps a copy before replacing one.
   std::vector<std::string> RefusedFiles;
 
@@ -67,4 +79,13 @@ struct State : Document {
   int QuitFlag = 0;
   int ModeCount = 5;
   int ModeCaptionX = 700;
+
+  // --- the editing tools of Add Tile mode -----------------------------------
+  int BrushSize = 1;                  // hexes a paint covers: 1, 7 or 19
+  MapSelection Selection;
+  MapPiece Clipboard;                 // what Ctrl+C or Ctrl+X took
+  std::string ToolLine;               // the status panel's tool line as last drawn
+  // The status panel's text as last drawn: the same text is not drawn again.
+  // Empty: draw it whatever it says.
+  std::string StatusShown;
 };

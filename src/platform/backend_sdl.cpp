@@ -11,8 +11,11 @@
 
 namespace {
 
-// Waiting loops sleep this long in the event queue when nothing happens.
+// Loops that do not await input sleep this long in the event queue when
+// nothing happens.
 constexpr int kIdleWaitMs = 5;
+// The longest single sleep of Await; it sleeps again while nothing happens.
+constexpr int kLongestWaitMs = 1000;
 // A button change stays visible for this many pumps before the next one is
 // applied, and the pointer stays this long where a press happens before the
 // press is applied, so a quick click is never lost between two polls of the
@@ -70,6 +73,7 @@ int ExtendedKeyCode(SDL_Keycode key, uint16_t mod) {
     case SDLK_END: return keycode::kEnd;
     case SDLK_INSERT: return keycode::kIns;
     case SDLK_DELETE: return keycode::kDel;
+    case SDLK_F2: return keycode::kF2;
     case SDLK_F5: return keycode::kF5;
     case SDLK_F6: return keycode::kF6;
     case SDLK_F7: return keycode::kF7;
@@ -139,6 +143,7 @@ bool SdlBackend::Open(std::string& error) {
   frame_.assign(static_cast<size_t>(kScreenW) * kScreenH, 0xFF000000u);
   waiting_.clear();
   dueAt_ = -1;
+  shownAt_ = -1;
   pointerShown_ = false;
   pumpsSinceButton_ = kPumpsPerButtonChange;
   pumpsSinceMove_ = kPumpsPerButtonChange;
@@ -244,10 +249,10 @@ void SdlBackend::Present(const uint8_t* page, const uint8_t palette[256][3],
     pointerY_ = pointerY;
   }
   if (waiting_.empty()) return;
-  // Shown one refresh after the first change: what the program draws until
-  // then (the status panel after a scroll, a poll later) goes into the same
-  // picture, and the window gets at most one picture a refresh.
-  if (dueAt_ < 0) dueAt_ = Now() + refresh_;
+  drew_ = true;
+  // The first change of a refresh goes out at once; what follows within the
+  // same refresh waits for its end and goes out together.
+  if (dueAt_ < 0) dueAt_ = shownAt_ < 0 ? 0 : shownAt_ + refresh_;
   DisplayWhenDue();
 }
 
@@ -331,6 +336,7 @@ void SdlBackend::Display() {
   waiting_.clear();
   repaint_ = false;
   dueAt_ = -1;
+  shownAt_ = Now();
   ++displays_;
 }
 
@@ -379,7 +385,7 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
     DisplayWhenDue();
     // Not past the refresh a waiting picture is due at.
     int waitMs = kIdleWaitMs;
-    if (dueAt_ >= 0) waitMs = std::clamp(static_cast<int>(std::ceil((dueAt_ - Now()) * 1000)), 0, kIdleWaitMs);
+    if (dueAt_ >= 0) waitMs = std::min(MillisecondsUntil(dueAt_), kIdleWaitMs);
     if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) {
       Take(event);
       while (SDL_PollEvent(&event)) Take(event);
@@ -392,7 +398,40 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
   DisplayWhenDue();
 }
 
+int SdlBackend::MillisecondsUntil(double until) {
+  const double left = until - Now();
+  if (left <= 0) return 0;
+  return static_cast<int>(std::min(std::ceil(left * 1000), static_cast<double>(kLongestWaitMs)));
+}
+
+void SdlBackend::Await(double until) {
+  if (!window_) return;
+  // Input not yet handed on, or a pass that took input or drew: the program
+  // looks again before anything sleeps.
+  const bool busy = !pending_.empty() || tookInput_ || drew_;
+  tookInput_ = false;
+  drew_ = false;
+  if (busy) return;
+  SDL_Event event;
+  for (;;) {
+    DisplayWhenDue();
+    if (SDL_PollEvent(&event)) break;
+    int waitMs = until < 0 ? kLongestWaitMs : MillisecondsUntil(until);
+    if (dueAt_ >= 0) waitMs = std::min(waitMs, MillisecondsUntil(dueAt_));
+    if (waitMs <= 0) {
+      if (dueAt_ >= 0) continue;  // the picture is due: send it, then wait on
+      return;                     // the program's deadline came
+    }
+    if (SDL_WaitEventTimeout(&event, waitMs)) break;
+  }
+  // Taking it marks input for the next call too: the loop that handles it
+  // may not be the one that waits next (a box closed by it, say).
+  Take(event);
+  while (SDL_PollEvent(&event)) Take(event);
+}
+
 void SdlBackend::Take(const SDL_Event& event) {
+  tookInput_ = true;
   switch (event.type) {
     case SDL_MOUSEMOTION:
       pending_.push_back({PendingInput::kMotion, WindowToScreenX(event.motion.x),
@@ -466,6 +505,7 @@ void SdlBackend::ApplyPending(KitInput& input) {
       else input.buttons &= ~next.a;
       pumpsSinceButton_ = 0;
       pending_.pop_front();
+      tookInput_ = true;
       return;
     }
     if (next.kind == PendingInput::kMotion) {
@@ -481,6 +521,9 @@ void SdlBackend::ApplyPending(KitInput& input) {
       input.keys.push_back({next.a, next.b});
     }
     pending_.pop_front();
+    // Handed on after the loop last waited: the loop that sees it, or the one
+    // it returns to, looks again before anything sleeps.
+    tookInput_ = true;
   }
 }
 

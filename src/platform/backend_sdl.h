@@ -1,7 +1,8 @@
 // The real window: 800 x 600 logical pixels, resizable, 4:3 kept (whole
 // multiples where they fit), F11 for full screen. Presents convert only the
 // changed parts of the page into the frame and send only those to the window
-// surface, at most once per display refresh. The pointer is an arrow drawn
+// surface: a change at once when nothing was sent in the current display
+// refresh, else with the next refresh, so at most one picture a refresh. The pointer is an arrow drawn
 // over the frame on its way to the window, never into a page. Closing the
 // window reaches the program as an Esc key.
 #pragma once
@@ -32,6 +33,7 @@ class SdlBackend : public Backend {
                const std::vector<PageRect>& changed, bool pointerShown, int pointerX,
                int pointerY, bool now) override;
   void Pump(KitInput& input, bool mayWait) override;
+  void Await(double until) override;
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;
@@ -62,6 +64,7 @@ class SdlBackend : public Backend {
   void SendRow(int y, int x0, int x1, uint32_t* row);
   void Display();
   void DisplayWhenDue();
+  int MillisecondsUntil(double until);
   double RefreshSeconds() const;
   void AddWaiting(const PageRect& r);
   PageRect PointerBox(int x, int y) const;
@@ -82,6 +85,9 @@ class SdlBackend : public Backend {
   bool pointerShown_ = false;             // the pointer in the frame as it is sent
   int pointerX_ = 0, pointerY_ = 0;
   double dueAt_ = -1;                     // when the waiting parts are to be shown
+  double shownAt_ = -1;                   // when a picture was last sent
+  bool tookInput_ = false;                // taken or handed on since the last Await
+  bool drew_ = false;                     // a picture changed since the last Await
   int displays_ = 0;
   std::deque<PendingInput> pending_;
   int pumpsSinceButton_ = 0;

@@ -49,9 +49,11 @@ std::string CurrentDirectory() { return Fs().CurrentFolder(); }
 int ShiftState() { return KeyShiftState(); }
 
 void WaitButtonsUp() {
-  do {
+  for (;;) {
     MousePoll();
-  } while (MouseButtons() != 0);
+    if (MouseButtons() == 0) return;
+    AwaitInput();
+  }
 }
 
 void DiscardKeys() {

@@ -15,7 +15,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Backspace", keycode::kBackspace}, {"Up", keycode::kUp},  {"Down", keycode::kDown},
     {"Left", keycode::kLeft},     {"Right", keycode::kRight},   {"PgUp", keycode::kPgUp},
     {"PgDn", keycode::kPgDn},     {"Home", keycode::kHome},     {"End", keycode::kEnd},
-    {"Ins", keycode::kIns},       {"Del", keycode::kDel},       {"F5", keycode::kF5},
+    {"Ins", keycode::kIns},       {"Del", keycode::kDel},       {"F2", keycode::kF2},
+    {"F5", keycode::kF5},
     {"F6", keycode::kF6},         {"F7", keycode::kF7},         {"F8", keycode::kF8},
     {"F9", keycode::kF9},
 };

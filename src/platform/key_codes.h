@@ -7,6 +7,10 @@
 #include <vector>
 
 namespace keycode {
+constexpr int kCtrlB = 2;    // what the keyboard gives for Ctrl+B
+constexpr int kCtrlC = 3;    // Ctrl+C
+constexpr int kCtrlV = 22;   // Ctrl+V
+constexpr int kCtrlX = 24;   // Ctrl+X
 constexpr int kCtrlY = 25;   // what the keyboard gives for Ctrl+Y
 constexpr int kCtrlZ = 26;   // and Ctrl+Z (with Shift too)
 constexpr int kBackspace = 8;
@@ -15,6 +19,7 @@ constexpr int kEnter = 13;
 constexpr int kEsc = 27;
 constexpr int kSpace = 32;
 constexpr int kShiftTab = 1015;
+constexpr int kF2 = 1060;
 constexpr int kF5 = 1063;
 constexpr int kF6 = 1064;
 constexpr int kF7 = 1065;

@@ -12,9 +12,12 @@
 // Input: the mouse position and buttons are taken from the machine at every
 // input call (MousePoll, MouseButtons, the key, shift-state and clock calls)
 // and hold still in between; keys wait in a keyboard buffer and are read one at
-// a time. Waiting loops call the input operations; the backend sleeps briefly
-// inside them when nothing is pending, so a waiting program does not burn a
-// core.
+// a time. What is drawn on the shown page reaches the window at ShowPage, and
+// otherwise at the end of the pass of a loop that awaits input (AwaitInput),
+// or at the next input call of one that does not. A polling loop calls AwaitInput once a pass: it sleeps there until
+// something happens or the loop's next deadline, so a waiting program leaves
+// the processor alone. A loop that never calls it still does not burn a core:
+// after many input calls without it the backend sleeps briefly inside them.
 //
 // All of it runs on a Backend (kit_backend.h): a real window or a headless,
 // scripted one. KitStart must be called before anything else.
@@ -176,6 +179,13 @@ int KeyShiftState();
 // arriving together) still counts for that key.
 int ShiftStateOfLastKey();
 double ClockSeconds();                 // monotonic seconds (program time)
+// Once a pass of a polling loop, before its input calls: shows what was drawn,
+// then waits until input arrives or ClockSeconds reaches `until` (negative:
+// no deadline). Returns at once when input came or a picture changed since
+// the last call, so the loop looks again before it sleeps. Input is taken
+// only by the input calls that follow; without a window (the replay runner)
+// it returns at once and costs no program time.
+void AwaitInput(double until = -1);
 void Beep();
 
 // --- window ----------------------------------------------------------------

@@ -31,6 +31,11 @@ class Backend {
   // it; with mayWait and nothing pending it waits a few milliseconds.
   virtual void Pump(KitInput& input, bool mayWait) = 0;
 
+  // Waits until input is pending or Now() reaches until (negative: none);
+  // returns at once when input came or a picture was sent since the last
+  // call. Takes no input: the next Pump does.
+  virtual void Await(double /*until*/) {}
+
   virtual void WarpPointer(int x, int y) = 0;
   virtual double Now() = 0;            // monotonic seconds
   virtual void Beep() = 0;

@@ -1,6 +1,8 @@
-// Mouse, keyboard, clock and beep. Every input call pumps the backend and then
-// presents the shown page if it changed, so the screen keeps up with waiting
-// loops without the program asking for it.
+// Mouse, keyboard, clock and beep. What a loop draws on the shown page is
+// presented when the pass ends (AwaitInput) or with the next ShowPage, so the
+// pointer and a change drawn in the same pass reach the window as one
+// picture; a loop that does not await input has it presented at its input
+// calls.
 #include <utility>
 
 #include "platform/kit_backend.h"
@@ -29,9 +31,11 @@ void PlacePointer(Kit& k, int x, int y) {
 // The position follows every input call, as a mouse driver keeps it current:
 // a loop that watches only the buttons reads a press where it happened.
 void Pump(Kit& k, bool mayWait) {
-  k.backend->Pump(k.input, mayWait);
+  if (k.pumpsSinceAwait < Kit::kPumpsWithoutAwait) ++k.pumpsSinceAwait;
+  const bool awaits = k.pumpsSinceAwait < Kit::kPumpsWithoutAwait;
+  k.backend->Pump(k.input, mayWait && !awaits);
   PlacePointer(k, k.input.rawX, k.input.rawY);
-  PresentIfChanged(k);
+  if (!awaits) PresentIfChanged(k);
   k.pointerShownAtPoll = k.pointerShown;
 }
 
@@ -122,6 +126,15 @@ double ClockSeconds() {
   Kit& k = TheKit();
   Pump(k, true);
   return k.backend->Now();
+}
+
+void AwaitInput(double until) {
+  Kit& k = TheKit();
+  k.pumpsSinceAwait = 0;
+  if (!k.videoOpen) return;
+  // What the pass drew is shown before the loop sleeps.
+  PresentIfChanged(k);
+  k.backend->Await(until);
 }
 
 void Beep() { TheKit().backend->Beep(); }

@@ -66,6 +66,11 @@ struct Kit {
   bool presentedPointer = false;  // the pointer as last presented
   int presentedX = 0, presentedY = 0;
   std::string title;
+  // Input calls since the loop last called AwaitInput. A loop that awaits
+  // pumps a few times a pass; past kPumpsWithoutAwait (and until a loop
+  // first awaits) the pumps present what changed and may wait themselves.
+  static constexpr int kPumpsWithoutAwait = 64;
+  int pumpsSinceAwait = kPumpsWithoutAwait;
 
 };
 

@@ -13,8 +13,7 @@ namespace {
 constexpr int kSliceW = kScreenW, kSliceH = kScreenH;
 
 void WaitForKey() {
-  while (ReadKey() == -1) {
-  }
+  while (ReadKey() == -1) AwaitInput();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "model/numbers.h"
 #include "model/screen_layout.h"
 #include "render/pages.h"
+#include "render/selection_outline.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
 #include "platform/kit.h"
@@ -175,6 +176,7 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   // Draw on a copy of the shown screen in the hidden page, then flip, so the
   // user never sees a half-drawn map.
   HiddenPage page(s, kCopyShown);
+  EraseSelectionOutline(s);
   ClipTo(kScreenLayout.map);
 
   const bool whole = cellX == kWholeView;
@@ -188,6 +190,42 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
   }
   DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
                 overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
+  DrawSelectionOutline(s, scrollX, scrollY);
   if (whole) DrawScrollBars(s, scrollX, scrollY);
+  ClipTo(kScreenLayout.screen);
+}
+
+void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY) {
+  if (cells.Empty()) return;
+  HiddenPage page(s, kCopyShown);
+  EraseSelectionOutline(s);
+  ClipTo(kScreenLayout.map);
+  // As around one cell: the tiles one cell further, the overlays two, and
+  // nothing the window cannot show.
+  const CellRange view = WholeViewRange(s, scrollX, scrollY);
+  const auto around = [&](int reach) {
+    return CellRange{MaxOf(cells.row0 - reach, view.row0), MinOf(cells.row1 + reach, view.row1),
+                     MaxOf(cells.column0 - reach, view.col0), MinOf(cells.column1 + reach, view.col1)};
+  };
+  const CellRange tiles = around(1), overlay = around(2);
+  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
+                overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
+  DrawSelectionOutline(s, scrollX, scrollY);
+  ClipTo(kScreenLayout.screen);
+}
+
+void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY) {
+  if (cells.empty()) return;
+  HiddenPage page(s, kCopyShown);
+  EraseSelectionOutline(s);
+  ClipTo(kScreenLayout.map);
+  const HexLayout l = MapWindowLayout(s, scrollX, scrollY);
+  for (const Cell& c : cells) {
+    const CellRange tiles = CellNeighbourhood(s, c.column, c.row, 0);
+    const CellRange overlay = CellNeighbourhood(s, c.column, c.row, 1);
+    DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
+                  overlay.col0, overlay.col1, l);
+  }
+  DrawSelectionOutline(s, scrollX, scrollY);
   ClipTo(kScreenLayout.screen);
 }

@@ -82,7 +82,10 @@ void ClearSide(MapLayer& layer, int cellX, int cellY, const SidePick& pick) {
 
 void WaitForNoButtons() {
   MousePoll();
-  while (MouseButtons() != 0) MousePoll();
+  while (MouseButtons() != 0) {
+    AwaitInput();
+    MousePoll();
+  }
 }
 
 // The river edit at screen point (px, py) of cell (cellX, cellY): false when

@@ -107,6 +107,7 @@ int ButtonBox(const std::vector<std::string>& givenLines, const std::vector<std:
   const double opened = ClockSeconds();
   bool wasDown = false, ignoring = false;
   while (choice == 0) {
+    AwaitInput();
     int k = ReadKeyCodeUpper();
     if (k > 0) {
       if (k == keycode::kEsc) choice = EscChoice(buttons, choice);

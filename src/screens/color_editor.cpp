@@ -13,7 +13,7 @@
 #include "screens/notice_box.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
-#include "model/saved_pictures.h"
+#include "model/unsaved.h"
 #include "render/shown_colours.h"
 #include "platform/safe_files.h"
 
@@ -147,6 +147,7 @@ void EditColors(State& s, const std::string& name) {
 
   int i = 0, j = 0;
   for (bool done = false; !done;) {
+    AwaitInput();
     MousePoll();
     int buttons = MouseButtons();
     int x = MouseX(), y = MouseY();

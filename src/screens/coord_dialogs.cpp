@@ -69,6 +69,7 @@ void EditCoordParams(State& s, std::array<int16_t, 6>& params) {
 
   bool done = false;
   while (!done) {
+    AwaitInput();
     int key = ReadKeyCode();
     if (key > 0) {
       if (key == 'c' || key == 'C') {

@@ -45,6 +45,7 @@ void EditField(std::string& text, const std::string& allowed, int& key, int x, i
   DrawField(text, key, width, x, y);
   // The end test comes after one more read, also when the entry key ended it.
   do {
+    AwaitInput();
     MousePoll();
     key = ReadKeyCode();
     done = ActOnKey(text, allowed, key, width) || done;

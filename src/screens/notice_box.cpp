@@ -53,6 +53,5 @@ void NoticeBox(std::string& message, double seconds) {
   // Keys typed and a button held before the box appeared must not close it.
   DiscardKeys();
   WaitButtonsUp();
-  while (!NoticeEnded(t0, seconds)) {
-  }
+  while (!NoticeEnded(t0, seconds)) AwaitInput(t0 + seconds);
 }

@@ -120,6 +120,7 @@ void HoverToolBar(State& s, TileEditor& e, int x, std::vector<int16_t>& image) {
   const int b = ButtonAt(x);
   DrawCaption(b, true);
   for (;;) {
+    AwaitInput();
     MousePoll();
     int now = ButtonAt(MouseX());
     int y = MouseY();
@@ -219,6 +220,7 @@ void EditTile(State& s, std::vector<int16_t>& image) {
   e.entryScreen = &entryScreen;
   StartEditor(s, e, image);
   while (!e.done) {
+    AwaitInput();
     MousePoll();
     int x = MouseX(), y = MouseY();
     Hover(s, e, x, y, image);

@@ -115,6 +115,7 @@ void DragShape(State& s, TileEditor& e, CanvasCell anchor) {
   SetClip(kCanvasX, kCanvasY, e.R, e.B);
   MouseShow();
   do {
+    AwaitInput();
     MousePoll();
     CanvasCell at = CellAt(e, MouseX(), MouseY());
     if (!(at == e.lastEnd)) {

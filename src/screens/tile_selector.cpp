@@ -150,6 +150,7 @@ void SelectTile(State& s, int& tile) {
   MouseShow();
 
   for (;;) {
+    AwaitInput();
     MousePoll();
     const int key = l.Paged() ? ReadKey() : -1;
     int mx = MouseX(), my = MouseY();

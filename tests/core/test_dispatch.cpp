@@ -10,7 +10,7 @@
 #include "support/temp_folder.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "render/tile_pictures.h"
 
 using namespace keycode;
@@ -239,7 +239,7 @@ TEST_F(UnsavedChangesTest, LoadOffersToSaveAChangedMapFirst) {
 
 TEST_F(UnsavedChangesTest, ShortStoredImageCountsAsChanged) {
   MarkSaved();
-  s.MapDataBuffer.resize(21 + 3 * 10);   // holds only the first ten cells
+  s.Saved->MapTerrain.Resize(10, 1);   // the saved map holds only ten cells
   Keys({kTab, kEsc, kEnter});   // Esc is refused: no CANCEL; Enter takes NO SAVE
   CheckUnsavedChanges(s, "short");
   EXPECT_EQ(backend.StepsLeft(), 0u);

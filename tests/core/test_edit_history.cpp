@@ -9,7 +9,7 @@
 #include "core/edit_history.h"
 #include "core/main_loop.h"
 #include "core/window_title.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "model/hex_geometry.h"
 #include "render/map_view.h"
 #include "platform/key_codes.h"
@@ -67,15 +67,16 @@ TEST_F(HistoryTest, ADragIsOneStepForUndoAndForEachRedoKey) {
     const char* what;
     std::vector<int> keys;
     bool shift;
-    int painted;
+    bool stays;
   };
   const Row rows[] = {
-      {"nothing", {}, false, 4},
-      {"Ctrl+Z", {kCtrlZ}, false, 0},
-      {"Ctrl+Z twice: nothing more to undo", {kCtrlZ, kCtrlZ}, false, 0},
-      {"Ctrl+Z, Ctrl+Y", {kCtrlZ, kCtrlY}, false, 4},
-      {"Ctrl+Z, Ctrl+Shift+Z", {kCtrlZ, kCtrlZ}, true, 4},
+      {"nothing", {}, false, true},
+      {"Ctrl+Z", {kCtrlZ}, false, false},
+      {"Ctrl+Z twice: nothing more to undo", {kCtrlZ, kCtrlZ}, false, false},
+      {"Ctrl+Z, Ctrl+Y", {kCtrlZ, kCtrlY}, false, true},
+      {"Ctrl+Z, Ctrl+Shift+Z", {kCtrlZ, kCtrlZ}, true, true},
   };
+  int stroke = -1;  // cells the drag paints, as the first row finds
   for (const Row& r : rows) {
     s.MapTerrain.Fill(1);
     s.CurrentTile = 2;
@@ -90,8 +91,10 @@ TEST_F(HistoryTest, ADragIsOneStepForUndoAndForEachRedoKey) {
     }
     RunUntilQuit();
     s.QuitFlag = 0;
-    EXPECT_EQ(CellsWith(s.MapTerrain, 2), r.painted) << r.what;
+    if (stroke < 0) stroke = CellsWith(s.MapTerrain, 2);
+    EXPECT_EQ(CellsWith(s.MapTerrain, 2), r.stays ? stroke : 0) << r.what;
   }
+  EXPECT_GE(stroke, static_cast<int>(trail_.size()));
 }
 
 TEST_F(HistoryTest, UndoRedrawsTheViewAtTheCurrentScroll) {

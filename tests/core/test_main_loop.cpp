@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/main_loop.h"
@@ -7,6 +10,8 @@
 #include "support/core_fixture.h"
 #include "files/map_data.h"
 #include "model/hex_geometry.h"
+#include "model/map_edits.h"
+#include "model/screen_layout.h"
 #include "platform/key_codes.h"
 #include "model/screen_layout.h"
 
@@ -90,23 +95,116 @@ TEST_F(MainLoopTest, EscEscContinuesAndQuitEnds) {
   EXPECT_NE(s.QuitFlag, 0);
 }
 
-TEST_F(MainLoopTest, HeldLeftButtonPaintsATrail) {
-  s.CurrentTile = 2;
-  const int points[][2] = {{200, 200}, {260, 230}, {330, 260}};
-  std::vector<Cell> cells;
-  backend.Move(points[0][0], points[0][1]);
-  backend.Press();
-  for (const auto& p : points) {
-    backend.Move(p[0], p[1]);
-    cells.push_back(PixelToCell(MapWindowLayout(s, 0, 0), p[0], p[1]));
+// A held left button dragged through the points, each one a step of its own.
+class DragTest : public MainLoopTest {
+ protected:
+  std::set<std::pair<int, int>> Drag(bool upDown, const std::vector<Point>& points) {
+    s.MapGrain = upDown ? -1 : 0;
+    s.MapTerrain.Fill(1);
+    s.CurrentTile = 2;
+    backend.Move(points[0].x, points[0].y);
+    backend.Press();
+    for (const Point& p : points) backend.Move(p.x, p.y);
+    backend.Release();
+    RunUntilQuit();
+    s.QuitFlag = 0;
+    std::set<std::pair<int, int>> painted;
+    for (int r = 0; r < s.MapCellsY; ++r)
+      for (int c = 0; c < s.MapCellsX; ++c)
+        if (s.MapTerrain.At(c, r) == 2) painted.insert({c, r});
+    return painted;
   }
-  backend.Release();
-  RunUntilQuit();
-  int painted = 0;
-  for (int r = 0; r < s.MapCellsY; ++r)
-    for (int c = 0; c < s.MapCellsX; ++c) painted += s.MapTerrain.At(c, r) == 2;
-  for (const Cell& c : cells) EXPECT_EQ(s.MapTerrain.At(c.column, c.row), 2);
-  EXPECT_EQ(painted, 3);
+
+  void AddCellOf(int x, int y, std::set<std::pair<int, int>>& cells) const {
+    if (!InRect(x, y, kScreenLayout.map)) return;
+    const Cell c = PixelToCell(MapWindowLayout(s, 0, 0), x, y);
+    if (c.column < s.MapCellsX && c.row < s.MapCellsY) cells.insert({c.column, c.row});
+  }
+
+  // The cells of the pixels whose square the straight line from a to b runs
+  // through: a square whose corners lie on both sides of the line (a line
+  // through one corner only touches it).
+  std::set<std::pair<int, int>> CellsCrossed(Point a, Point b) const {
+    std::set<std::pair<int, int>> cells;
+    const int dx = b.x - a.x, dy = b.y - a.y;
+    for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+      for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+        bool above = false, below = false;
+        for (int cx : {2 * x - 1, 2 * x + 1})
+          for (int cy : {2 * y - 1, 2 * y + 1}) {
+            // Twice the corner, so the side of the line is a whole number.
+            const long side = static_cast<long>(cy - 2 * a.y) * dx - static_cast<long>(cx - 2 * a.x) * dy;
+            above = above || side > 0;
+            below = below || side < 0;
+          }
+        if (above && below) AddCellOf(x, y, cells);
+      }
+    return cells;
+  }
+};
+
+TEST_F(DragTest, AFastDragPaintsEveryCellItCrosses) {
+  struct Row {
+    const char* what;
+    bool upDown;
+    Point from, to;
+  };
+  // Cells are 50 pixels; UP-DOWN columns start at x = 10 + 50 k.
+  const Row rows[] = {
+      {"UP-DOWN, down a column", true, {235, 110}, {235, 530}},
+      {"UP-DOWN, along a row", true, {20, 300}, {770, 300}},
+      {"UP-DOWN, diagonally", true, {30, 120}, {700, 520}},
+      {"UP-DOWN, up and left, steep", true, {500, 530}, {430, 105}},
+      {"ACROSS, down a column", false, {235, 110}, {235, 530}},
+      {"ACROSS, along a row", false, {20, 325}, {770, 325}},
+      {"ACROSS, diagonally", false, {30, 120}, {700, 520}},
+      {"ACROSS, through pixel corners", false, {100, 130}, {400, 430}},
+  };
+  for (const Row& r : rows) {
+    const auto painted = Drag(r.upDown, {r.from, r.to});
+    const auto crossed = CellsCrossed(r.from, r.to);
+    EXPECT_EQ(painted, crossed) << r.what;
+    EXPECT_GE(painted.size(), 8u) << r.what;
+  }
+}
+
+// With a larger brush every crossed cell is the middle of one brush print.
+TEST_F(DragTest, AFastDragPrintsTheBrushOnEveryCellItCrosses) {
+  for (bool upDown : {true, false}) {
+    s.BrushSize = 7;
+    const Point from{40, 130}, to{600, 470};
+    s.MapGrain = upDown ? -1 : 0;
+    std::set<std::pair<int, int>> prints;
+    for (const auto& [column, row] : CellsCrossed(from, to))
+      for (const Cell& c : BrushCells(s.MapTerrain, upDown, {column, row}, 7))
+        prints.insert({c.column, c.row});
+    EXPECT_EQ(Drag(upDown, {from, to}), prints) << (upDown ? "UP-DOWN" : "ACROSS");
+  }
+}
+
+TEST_F(DragTest, AFastDragDownAColumnPaintsTheWholeColumn) {
+  const auto painted = Drag(true, {{235, 110}, {235, 530}});
+  const Cell top = PixelToCell(MapWindowLayout(s, 0, 0), 235, 110);
+  const Cell bottom = PixelToCell(MapWindowLayout(s, 0, 0), 235, 530);
+  std::set<std::pair<int, int>> column;
+  for (int r = top.row; r <= bottom.row; ++r) column.insert({top.column, r});
+  EXPECT_EQ(top.column, bottom.column);
+  EXPECT_EQ(painted, column);
+}
+
+// Moved a pixel at a time the pointer is seen on every pixel: the cells
+// painted are those under it, the held button's rule without the line.
+TEST_F(DragTest, ASlowDragPaintsTheCellUnderEveryPixel) {
+  for (bool upDown : {true, false}) {
+    std::vector<Point> path;
+    std::set<std::pair<int, int>> under;
+    // Right and down a pixel at a time, then straight right.
+    for (int i = 0; i <= 120; ++i) path.push_back({200 + i, 200 + i});
+    for (int i = 1; i <= 90; ++i) path.push_back({320 + i, 320});
+    s.MapGrain = upDown ? -1 : 0;
+    for (const Point& p : path) AddCellOf(p.x, p.y, under);
+    EXPECT_EQ(Drag(upDown, path), under) << (upDown ? "UP-DOWN" : "ACROSS");
+  }
 }
 
 TEST_F(MainLoopTest, PressesOnCellsOffTheMapAreIgnored) {

@@ -34,14 +34,15 @@ KEYSYMS = {
     "Space": "space", "Backspace": "BackSpace", "Up": "Up", "Down": "Down",
     "Left": "Left", "Right": "Right", "PgUp": "Prior", "PgDn": "Next",
     "Home": "Home", "End": "End", "Ins": "Insert", "Del": "Delete",
-    "F5": "F5", "F6": "F6", "F7": "F7", "F8": "F8", "F9": "F9",
+    "F2": "F2", "F5": "F5", "F6": "F6", "F7": "F7", "F8": "F8", "F9": "F9",
 }
 CODES = {"1072": "Up", "1080": "Down", "1075": "Left", "1077": "Right",
          "1073": "Prior", "1081": "Next", "1071": "Home", "1079": "End",
          "1082": "Insert", "1083": "Delete", "1015": "shift+Tab", "1063": "F5",
          "1064": "F6", "1065": "F7", "1066": "F8", "1067": "F9", "27": "Escape", "13": "Return",
          "9": "Tab", "32": "space", "8": "BackSpace",
-         "26": "ctrl+z", "25": "ctrl+y"}
+         "26": "ctrl+z", "25": "ctrl+y", "02": "ctrl+b", "03": "ctrl+c", "24": "ctrl+x",
+         "22": "ctrl+v", "1060": "F2"}
 PUNCTUATION = {"-": "minus", ".": "period", ",": "comma", "/": "slash", "=": "equal",
                "+": "plus", "*": "asterisk", "_": "underscore", ":": "colon",
                ";": "semicolon", "!": "exclam", "?": "question", "'": "apostrophe",

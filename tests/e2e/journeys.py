@@ -321,6 +321,53 @@ JOURNEYS = [
                 ("differ", "painted", "wheel_sideways", MAP_WINDOW),
                 ("same", "saved", "undone_again", MAP_WINDOW)]),
 
+    # The tools of Add Tile mode from the real keyboard and mouse: the Ctrl
+    # letters, Shift and Ctrl with the buttons, F2.
+    Journey("edit_tools", [Session(first_start("") + """
+        click 300 300 right
+        click 430 300
+        key 02
+        shot brush7
+        click 400 300
+        shot brushed
+        ctrl down
+        move 380 280
+        press
+        move 400 300
+        move 440 330
+        release
+        ctrl up
+        shot selected
+        key 03
+        move 600 450
+        key 22
+        shot pasted
+        key 24
+        shot cut
+        ctrl down
+        click 200 400 right
+        ctrl up
+        shot picked
+        shift down
+        click 600 450
+        shift up
+        shot filled
+        click 700 150
+        shot dropped
+        key F2
+        shot overview
+        click 700 400
+        shot moved
+        key 26
+        shot undone
+        """ + quit_unsaved(""))],
+        checks=[("differ", "map", "brushed", MAP_WINDOW),
+                ("differ", "brushed", "pasted", MAP_WINDOW),
+                ("differ", "pasted", "cut", MAP_WINDOW),
+                ("differ", "picked", "filled", MAP_WINDOW),
+                ("differ", "dropped", "overview", MAP_WINDOW),
+                ("differ", "dropped", "moved", MAP_WINDOW)]),
+
     Journey("close_window", [Session(first_start("") + """
         click 300 300 right
         click 430 300

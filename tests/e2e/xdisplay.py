@@ -250,3 +250,59 @@ class XDisplay:
             self._dpy, window, 0, 0, ctypes.byref(ev)))
         if not status or not ok:
             raise DisplayError("could not send WM_DELETE_WINDOW")
+
+
+# --- input through the XTest extension, and raw reads ------------------------
+# For measurements: the events reach the server at once, with none of the
+# delays a command-line tool adds, and the pixels are compared as they come.
+
+def _load_xtest(xlib):
+    name = ctypes.util.find_library("Xtst") or "libXtst.so.6"
+    try:
+        t = ctypes.CDLL(name)
+    except OSError as e:
+        raise DisplayError(f"cannot load libXtst ({e}); install libxtst6") from e
+    t.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+    t.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int,
+                                       ctypes.c_ulong]
+    t.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_ulong]
+    xlib.XStringToKeysym.restype = ctypes.c_ulong
+    xlib.XStringToKeysym.argtypes = [ctypes.c_char_p]
+    xlib.XKeysymToKeycode.restype = ctypes.c_ubyte
+    xlib.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    return t
+
+
+class FakeInput:
+    """XTest input and quick reads of a rectangle of the screen."""
+
+    def __init__(self, display):
+        self.d = display
+        self.x = display._x
+        self.t = _load_xtest(self.x)
+        self.dpy = display._dpy
+
+    def key(self, keysym, down):
+        code = self.x.XKeysymToKeycode(self.dpy, self.x.XStringToKeysym(keysym.encode()))
+        self.t.XTestFakeKeyEvent(self.dpy, code, 1 if down else 0, 0)
+        self.x.XFlush(self.dpy)
+
+    def button(self, number, down):
+        self.t.XTestFakeButtonEvent(self.dpy, number, 1 if down else 0, 0)
+        self.x.XFlush(self.dpy)
+
+    def move(self, x, y):
+        """To (x, y) of the root window."""
+        self.t.XTestFakeMotionEvent(self.dpy, 0, x, y, 0)
+        self.x.XFlush(self.dpy)
+
+    def read(self, x, y, w, h):
+        """The root window's pixels in the rectangle, as raw bytes."""
+        img = self.x.XGetImage(self.dpy, self.d._root, x, y, w, h, _ALL_PLANES, _Z_PIXMAP)
+        if not img:
+            return None
+        try:
+            return ctypes.string_at(img.contents.data, img.contents.bytes_per_line * h)
+        finally:
+            img.contents.f.destroy_image(img)

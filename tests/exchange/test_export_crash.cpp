@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 #include "files/map_data.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
@@ -30,7 +30,8 @@ class ExportCrash : public FilesTest {
     s.MapCellsX = 6;   // a few cells: a small picture
     s.MapCellsY = 4;
     s.TilesFileName = "m";
-    LoadTileSheet(s, "m");   // plain tiles, on the real disk
+    FileProblems problems;
+    LoadTileSheet(s, "m", problems);   // plain tiles, on the real disk
   }
 
   bool Export() {

@@ -1,6 +1,8 @@
 // A real reader of TMX maps (tmxrasterizer, of the Tiled package) shows every
 // tile where our PNG export does, and the roads and rivers on their sides.
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,87 +51,123 @@ void CellCorner(const MapSpec& m, int c, int r, int& x, int& y) {
   }
 }
 
-TEST(TmxExport, TiledShowsEveryTileRoadAndRiverWhereTheEditorDoes) {
-  struct Size {
-    int w, h;
+// Points of a cell where its own tile shows on both pictures: the centre, and
+// a pixel inside the cell's edges along each axis (short of the slanted sides,
+// where neighbours overlap). The tiles are textures, so a picture a pixel off
+// differs at most of these.
+std::vector<std::pair<int, int>> PointsOf(const MapSpec& m) {
+  const bool upDown = m.grain != 0;
+  const int along = upDown ? m.cellW : m.cellH, across = upDown ? m.cellH : m.cellW;
+  const int a = std::max(0, along / 2 - m.aHex - 2), b = across / 2 - 2;
+  std::vector<std::pair<int, int>> out = {{0, 0}};
+  for (int k : {-1, 1}) {
+    if (a > 0) out.push_back(upDown ? std::pair{k * a, 0} : std::pair{0, k * a});
+    out.push_back(upDown ? std::pair{0, k * b} : std::pair{k * b, 0});
+  }
+  return out;
+}
+
+TEST(TmxExport, TiledShowsEveryTileRoadAndRiverWhereTheEditorDoesAtOddAndEvenSizes) {
+  // Cell sizes odd and even along the staggered axis (UP-DOWN: the width,
+  // ACROSS: the height), aHex from none to the most a TMX hex shows.
+  struct Case {
+    int grain, w, h, aHex;
   };
-  for (int grain : {-1, 0})
-    for (Size size : {Size{50, 50}, Size{36, 30}})
-      for (int middle : {false, true}) {
-        MapSpec m;
-        m.grain = grain;
-        m.cellW = size.w;
-        m.cellH = size.h;
-        m.columns = 11;
-        m.rows = 9;
-        m.numbers = m.dots = m.hexsides = -1;   // left out by --plain
-        const int along = grain != 0 ? m.cellW : m.cellH;
-        m.aHex = middle ? along / 4 : 0;
-        const std::string name = std::string(grain ? "updown" : "across") + "_" +
-                                 std::to_string(size.w) + "x" + std::to_string(size.h) + "_a" +
-                                 std::to_string(m.aHex);
-        SCOPED_TRACE(name);
-        const std::string folder = FreshFolder("tmx_" + name);
-        WriteMap(folder, "maptiles", m);
-        // The tiles compared on a map without roads and rivers, which pass
-        // through the cell centres.
-        MapSpec bare = m;
-        bare.sides = MapSpec::kNoSides;
-        WriteMap(folder, "bare", bare);
-        const CommandRun tmx = RunAtlas(folder, {"export", "map.tmx"});
-        ASSERT_EQ(tmx.status, 0) << tmx.err;
-        EXPECT_EQ(tmx.err, "");   // even cell sizes and aHex in range: an exact map
-        ASSERT_EQ(RunAtlas(folder, {"export", "--map", "bare", "bare.tmx"}).status, 0);
-        ASSERT_EQ(RunAtlas(folder, {"export", "--map", "bare", "--plain", "bare.png"}).status, 0);
-        const PngImage ours = ReadPicture(folder + "/bare.png");
+  const Case cases[] = {{-1, 45, 44, 11}, {-1, 51, 50, 0},  {-1, 51, 40, 25}, {-1, 50, 50, 12},
+                        {-1, 36, 30, 0},  {-1, 11, 10, 1},  {-1, 199, 60, 70}, {0, 44, 45, 11},
+                        {0, 50, 51, 0},   {0, 40, 51, 25},  {0, 50, 50, 12},  {0, 30, 36, 9},
+                        {0, 10, 11, 4},   {0, 60, 199, 99}};
+  for (const Case& k : cases) {
+    MapSpec m;
+    m.grain = k.grain;
+    m.cellW = k.w;
+    m.cellH = k.h;
+    m.aHex = k.aHex;
+    m.columns = 12;
+    m.rows = 8;
+    m.numbers = m.dots = m.hexsides = -1;   // left out by --plain
+    const bool upDown = m.grain != 0;
+    const int along = upDown ? m.cellW : m.cellH;
+    const std::string name = std::string(upDown ? "updown" : "across") + "_" +
+                             std::to_string(m.cellW) + "x" + std::to_string(m.cellH) + "_a" +
+                             std::to_string(m.aHex);
+    SCOPED_TRACE(name);
+    const std::string folder = FreshFolder("tmx_" + name);
+    WriteMap(folder, "maptiles", m);
+    // The tiles compared on a map without roads and rivers, which pass
+    // through the cell centres.
+    MapSpec bare = m;
+    bare.sides = MapSpec::kNoSides;
+    WriteMap(folder, "bare", bare);
+    const MapFiles original = ReadMapFiles(folder, "maptiles");
+    const CommandRun tmx = RunAtlas(folder, {"export", "map.tmx"});
+    ASSERT_EQ(tmx.status, 0) << tmx.err;
+    // Only the hexes of an odd cell size along the staggered axis are not exact.
+    if (along % 2 == 0)
+      EXPECT_EQ(tmx.err, "");
+    else
+      EXPECT_TRUE(Contains(tmx.err, "note: the cell " + std::string(upDown ? "width " : "height ") +
+                                        std::to_string(along) + " is odd"))
+          << tmx.err;
+    ASSERT_EQ(RunAtlas(folder, {"export", "--map", "bare", "bare.tmx"}).status, 0);
+    ASSERT_EQ(RunAtlas(folder, {"export", "--map", "bare", "--plain", "bare.png"}).status, 0);
+    const PngImage ours = ReadPicture(folder + "/bare.png");
 
-        // The constant shift between the origins: the reader's picture starts
-        // at the shifted half cell (UP-DOWN: up, ACROSS: left) and the first hex corner.
-        const int shiftX = grain != 0 ? m.aHex : m.cellW / 2;
-        const int shiftY = grain != 0 ? m.cellH / 2 : m.aHex;
-        const CommandRun terrain = Rasterize(folder, "bare.tmx", "terrain.png", "Terrain");
-        ASSERT_EQ(terrain.status, 0) << terrain.err;
-        const PngImage theirs = ReadPicture(folder + "/terrain.png");
-        // UP-DOWN hexes reach aHex beyond the columns; ACROSS rows stick out half a cell.
-        EXPECT_EQ(theirs.width, m.columns * m.cellW + (grain != 0 ? 2 * m.aHex : m.cellW / 2));
-        for (int r = 0; r < m.rows; ++r)
-          for (int c = 0; c < m.columns; ++c) {
-            int x, y;
-            CellCorner(m, c, r, x, y);
-            const int cx = x + m.cellW / 2, cy = y + m.cellH / 2;
-            const Rgba a = At(ours, cx, cy), b = At(theirs, cx + shiftX, cy + shiftY);
-            ASSERT_EQ(b.a, 255) << "cell " << c << ", " << r;
-            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b)
-                << "cell " << c << ", " << r << ": ours " << a.r << " " << a.g << " " << a.b
-                << ", Tiled's " << b.r << " " << b.g << " " << b.b;
-          }
-
-        // Roads pass through the centres of the cells of their chain, rivers
-        // through the middle of side 1 (the top in UP-DOWN, the right in ACROSS).
-        const char* layers[4] = {"Road1", "Road2", "River1", "River2"};
-        for (int k = 0; k < 4; ++k) {
-          SCOPED_TRACE(layers[k]);
-          const std::string file = std::string(layers[k]) + ".png";
-          ASSERT_EQ(Rasterize(folder, "map.tmx", file, layers[k]).status, 0);
-          const PngImage lines = ReadPicture(folder + "/" + file);
-          const bool river = k >= 2;
-          for (int r = 0; r < m.rows; ++r)
-            for (int c = 0; c < m.columns; ++c) {
-              const int line = grain != 0 ? c : r, at = grain != 0 ? r : c;
-              const int last = grain != 0 ? m.rows - 1 : m.columns - 1;
-              int x, y;
-              CellCorner(m, c, r, x, y);
-              int px = x + m.cellW / 2, py = y + m.cellH / 2;
-              bool drawn = line == 2 + k;
-              if (river) {
-                if (grain != 0) py = y; else px = x + m.cellW;
-                drawn = drawn && (grain != 0 ? at > 0 : at < last);
-              }
-              EXPECT_EQ(DrawnNear(lines, px + shiftX, py + shiftY), drawn)
-                  << "cell " << c << ", " << r;
-            }
+    // The constant shift between the origins: the reader's picture starts
+    // at the shifted half cell (UP-DOWN: up, ACROSS: left) and the first hex corner.
+    const int shiftX = upDown ? m.aHex : m.cellW / 2;
+    const int shiftY = upDown ? m.cellH / 2 : m.aHex;
+    const CommandRun terrain = Rasterize(folder, "bare.tmx", "terrain.png", "Terrain");
+    ASSERT_EQ(terrain.status, 0) << terrain.err;
+    const PngImage theirs = ReadPicture(folder + "/terrain.png");
+    int wrong = 0;
+    std::string first;
+    for (int r = 0; r < m.rows; ++r)
+      for (int c = 0; c < m.columns; ++c) {
+        int x, y;
+        CellCorner(m, c, r, x, y);
+        for (auto [dx, dy] : PointsOf(m)) {
+          const int px = x + m.cellW / 2 + dx, py = y + m.cellH / 2 + dy;
+          if (px < 0 || py < 0 || px >= ours.width || py >= ours.height) continue;
+          const Rgba a = At(ours, px, py), b = At(theirs, px + shiftX, py + shiftY);
+          if (b.a == 255 && a.r == b.r && a.g == b.g && a.b == b.b) continue;
+          if (wrong++ == 0)
+            first = "cell " + std::to_string(c) + ", " + std::to_string(r) + " at " +
+                    std::to_string(dx) + ", " + std::to_string(dy);
         }
       }
+    EXPECT_EQ(wrong, 0) << "first: " << first;
+
+    // Roads pass through the centres of the cells of their chain, rivers
+    // through the middle of side 1 (the top in UP-DOWN, the right in ACROSS).
+    const char* layers[4] = {"Road1", "Road2", "River1", "River2"};
+    for (int l = 0; l < 4; ++l) {
+      SCOPED_TRACE(layers[l]);
+      const std::string file = std::string(layers[l]) + ".png";
+      ASSERT_EQ(Rasterize(folder, "map.tmx", file, layers[l]).status, 0);
+      const PngImage lines = ReadPicture(folder + "/" + file);
+      const bool river = l >= 2;
+      for (int r = 0; r < m.rows; ++r)
+        for (int c = 0; c < m.columns; ++c) {
+          const int line = upDown ? c : r, at = upDown ? r : c;
+          const int last = upDown ? m.rows - 1 : m.columns - 1;
+          int x, y;
+          CellCorner(m, c, r, x, y);
+          int px = x + m.cellW / 2, py = y + m.cellH / 2;
+          bool drawn = line == 2 + l;
+          if (river) {
+            if (upDown) py = y; else px = x + m.cellW;
+            drawn = drawn && (upDown ? at > 0 : at < last);
+          }
+          EXPECT_EQ(DrawnNear(lines, px + shiftX, py + shiftY), drawn)
+              << "cell " << c << ", " << r;
+        }
+    }
+
+    const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "map.tmx"});
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_TRUE(ReadMapFiles(folder, "back") == original);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "support/files_fixture.h"
 #include "files/map_data.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "model/header_settings.h"
 
 namespace {

@@ -6,6 +6,8 @@
 #include "files/tile_sheet.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
+#include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +66,7 @@ TEST_F(FilesTest, AllZeroHeaderLoadsWithDefaults) {
   cells[3 * 21] = 5;  // cell (1, 1)
   cells[3 * 399 + 2] = 0x0104;
   WriteBytes("maptiles.bin", MapFileBytes({}, cells));
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_EQ(s.MapCellsX, 20);
   EXPECT_EQ(s.MapCellsY, 20);
   EXPECT_EQ(s.CellW, 50);
@@ -98,7 +100,7 @@ TEST_F(FilesTest, LargestMapRoundTrip) {
   EXPECT_EQ(bytes[5] | bytes[6] << 8, 65530);
   WriteBytes("maptiles.bin", bytes);
 
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_EQ(s.MapCellsX, 185);
   EXPECT_EQ(s.MapCellsY, 59);
   EXPECT_EQ(s.CoordParams, a.CoordParams);
@@ -115,7 +117,7 @@ TEST_F(FilesTest, SaveRightAfterLoadGivesTheSameFile) {
   for (size_t at = 1; at <= 4; ++at) file[at] = static_cast<uint8_t>(0x40 + at);
   WriteBytes("maptiles.bin", file);
 
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   std::vector<uint8_t> again = EncodeMapData(s);
   ASSERT_EQ(again.size(), file.size());
   for (size_t at = 0; at < file.size(); ++at) {
@@ -136,7 +138,7 @@ TEST_F(FilesTest, ViewLimitsAfterLoadTrimHalfACell) {
                                              static_cast<int16_t>(r.grain)},
                                             PlainCells(768)));
     State t;
-    LoadMapData(t, "maptiles");
+    OpenMapData(t, "maptiles");
     EXPECT_EQ(t.ScrollMaxX, r.maxX) << "grain " << r.grain;
     EXPECT_EQ(t.ScrollMaxY, r.maxY) << "grain " << r.grain;
     EXPECT_EQ(t.VisibleRows, 10);
@@ -254,7 +256,7 @@ TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
     State loaded;
     loaded.ScreenXms = s.ScreenXms;
     loaded.MapGrain = 0;
-    LoadMapData(loaded, name);
+    OpenMapData(loaded, name);
 
     EXPECT_TRUE(BoxShown(shot, {c.refusal, fs::current_path().generic_string() + "/" + name + ".bin",
                                 "Starting with blank Map", ""}))
@@ -271,7 +273,7 @@ TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
 TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_TRUE(
       BoxShown(shot, {"Map Data File Not Found", fs::current_path().generic_string() + "/maptiles.bin",
                       "Starting with blank Map", ""}));
@@ -284,9 +286,9 @@ TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
 
 TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
   Input().Key(13);  // the not-found box
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   s.TilesFileName = "maptiles";
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   s.MapTerrain.At(3, 4) = 2;
   s.MapRivers.At(3, 4) = 0x0101;
   fs::remove("maptiles.bmp");

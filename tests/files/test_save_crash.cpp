@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "files/save_set.h"
-#include "platform/safe_files.h"
-#include "platform/streamed_file.h"
+#include "platform/file_system.h"
 #include "support/crash_every_step.h"
 #include "support/fake_fs.h"
 

@@ -21,6 +21,8 @@
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
+#include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +83,7 @@ class SaveKillTest : public FilesTest {
       }
     }
     s.TilesFileName = "maptiles";
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     for (int v = 0; v < kVersions; ++v) {
       SetVersion(v);
       expected[v] = {EncodeMapData(s), EncodePaletteText(), TileSheetBytes(s, s.TileCount)};
@@ -334,7 +336,7 @@ TEST_F(SaveKillTest, ALoadWhileAnotherEditorSavesTakesOneWholeSet) {
 
   int loads = 0, mixed = 0, changes = 0, last = 0;
   while (loads < 1000 && (loads < 40 || changes < 10)) {
-    LoadMapSet(s, "maptiles");
+    OpenMapSet(s, "maptiles");
     ++loads;
     int red = 0, green = 0, blue = 0;
     GetPaletteEntry(40, red, green, blue);

@@ -24,6 +24,8 @@
 #include "platform/kit.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
+#include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 
@@ -66,7 +68,7 @@ class SaveSetTest : public FilesTest {
   void SaveOldSet() {
     SetBlankMap(s);
     s.TilesFileName = "maptiles";
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     Input().Key(13);   // the saved notice
     ASSERT_TRUE(SaveMapData(s, "maptiles"));
     old = ReadSet();
@@ -228,7 +230,7 @@ TEST_F(SaveSetTest, AFailedRenamePutsBackWhatWasReplacedOrSaysWhatWasNot) {
     ChangeMap();
     SetBytes next;
     next.file[0] = EncodeMapData(s);
-    s.MapDataBuffer = std::vector<int16_t>(old.file[0].size(), 0);   // unsaved again
+    s.Saved.reset();   // unsaved again
     g_renames = 0;
     SetFileStepHookForTest(c.hook);
     std::string shot = QueueShot("box.bmp");
@@ -405,7 +407,7 @@ TEST_F(SaveSetTest, ASecondEditorIsToldAtStartAndAskedBeforeItSaves) {
 
   std::string shot = QueueShot("start.bmp");
   Input().Key(13);
-  LoadMapData(s, "maptiles");
+  OpenMapData(s, "maptiles");
   EXPECT_TRUE(BoxShown(shot, {"This map is open in another editor:", "maptiles.bin",
                               "What either of you saves replaces the other's.", ""}));
 

@@ -6,6 +6,8 @@
 #include "platform/kit.h"
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
+#include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace fs = std::filesystem;
 
@@ -42,7 +44,7 @@ TEST_F(FilesTest, GeneratedSheetHasPlainTilesAndOutlinedSlots) {
   // grid fall on the picture.
   SetCells(s, 60, 70, 9);
   FillBox(0, 0, 799, 599, 7);   // the screen as the user saw it
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   EXPECT_EQ(GetPixel(400, 300), 7);   // the screen comes back as it was
   EXPECT_EQ(s.TileMax, 104);
   for (int k = 1; k <= 9; ++k) EXPECT_TRUE(Plain(TilePixels(s, k), k)) << "tile " << k;
@@ -70,7 +72,7 @@ TEST_F(FilesTest, TileMaxFollowsTheSlots) {
   for (const Row& r : rows) {
     SetCells(s, r.w, r.h, 9);
     fs::remove("maptiles.bmp");
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     EXPECT_EQ(s.TileMax, r.tileMax) << r.w << " x " << r.h;
   }
 }
@@ -79,7 +81,7 @@ TEST_F(FilesTest, SavedSheetShowsTilesOverGridLines) {
   for (int size : {50, 60}) {
     SetCells(s, size, size, 9);
     fs::remove("maptiles.bmp");
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     std::string error;
     ASSERT_TRUE(SaveTileSheet(s, 9, &error)) << error;
     Picture p;
@@ -107,7 +109,7 @@ TEST_F(FilesTest, SavedSheetShowsTilesOverGridLines) {
 
 TEST_F(FilesTest, SheetSavedAndLoadedGivesTheSameTilesAndPalette) {
   SetCells(s, 50, 50, 3);
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   // A tile with some drawing in it, stored the way the editor stores it.
   FillBox(0, 0, 49, 49, 20);
   DrawLine(0, 0, 49, 49, 63, -1);
@@ -119,7 +121,7 @@ TEST_F(FilesTest, SheetSavedAndLoadedGivesTheSameTilesAndPalette) {
   ASSERT_TRUE(SaveTileSheet(s, 3, &error)) << error;
 
   SetPaletteEntry(63, 0, 0, 0);
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   EXPECT_EQ(TilePixels(s, 2), drawn);
   EXPECT_TRUE(Plain(TilePixels(s, 3), 3));
   int r = 0, g = 0, b = 0;
@@ -149,7 +151,7 @@ TEST_F(FilesTest, UnreadableSheetGivesPlainTilesAndStaysOnDisk) {
     WriteBytes("maptiles.bmp", c.bytes);
     std::string shot = QueueShot("box.bmp");
     Input().Key(13);
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     EXPECT_TRUE(BoxShown(shot, {"Tile sheet could not be read", folder + "/maptiles.bmp",
                                 c.message, "Starting with plain tiles", ""}))
         << c.what;
@@ -161,14 +163,14 @@ TEST_F(FilesTest, UnreadableSheetGivesPlainTilesAndStaysOnDisk) {
 TEST_F(FilesTest, RefusedPaletteFileLeavesThePictureColours) {
   SetCells(s, 50, 50, 2);
   SetPaletteEntry(5, 40, 20, 8);
-  LoadTileSheet(s, "maptiles");   // writes a sheet with this colour table
+  OpenTileSheet(s, "maptiles");   // writes a sheet with this colour table
   SetPaletteEntry(5, 0, 0, 0);
   WriteBytes("maptiles.pal", {'1', '2', ' ', '3', '\r', '\n'});
   std::string why;
   ASSERT_FALSE(LoadPaletteText("maptiles.pal", &why));
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   int r = 0, g = 0, b = 0;
   GetPaletteEntry(5, r, g, b);
   EXPECT_EQ(r, 40);
@@ -180,7 +182,7 @@ TEST_F(FilesTest, RefusedPaletteFileLeavesThePictureColours) {
 
 TEST_F(FilesTest, MoreTilesThanSlotsStayDrawable) {
   SetCells(s, 200, 200, 20);   // 12 slots
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   EXPECT_EQ(s.TileMax, 12);
   EXPECT_TRUE(Plain(TilePixels(s, 12), 12));
   for (int k = 13; k <= 20; ++k) {
@@ -191,7 +193,7 @@ TEST_F(FilesTest, MoreTilesThanSlotsStayDrawable) {
   ASSERT_TRUE(SaveTileSheet(s, s.TileCount, &error)) << error;
 
   SetCells(s, 50, 50, 250);   // beyond the store: capped
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   EXPECT_EQ(s.TileCount, 200);
   for (int k = 1; k <= kMaxTiles; ++k) ASSERT_EQ(TileForCell(s, k), k);
   EXPECT_EQ(XmsBlocksInUse(), 1);   // the screen block: tiles hold none
@@ -222,7 +224,7 @@ TEST_F(FilesTest, TrueColourSheetIsMatchedToThePaletteAndKeptAtSave) {
     SetCells(s, 50, 50, 4);
     std::string shot = QueueShot("box.bmp");
     Input().Key(13);
-    LoadTileSheet(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
 
     EXPECT_TRUE(BoxShown(shot, {"Tile sheet converted to the palette", folder + "/maptiles.bmp",
                                 "Each colour became the nearest palette colour",
@@ -282,7 +284,7 @@ TEST_F(FilesTest, FewColourSheetKeepsItsIndicesAndIsKeptAtSave) {
   const std::vector<uint8_t> original = FourBitSheet();
   WriteBytes("maptiles.bmp", original);
   SetCells(s, 50, 50, 4);
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
   for (int k = 1; k <= 4; ++k) EXPECT_TRUE(Plain(TilePixels(s, k), k - 1)) << "tile " << k;
 
   s.MapCellsX = s.MapCellsY = 2;

@@ -5,12 +5,13 @@
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/tile_sheet.h"
-#include "files/unsaved.h"
+#include "model/unsaved.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
-#include "model/saved_pictures.h"
 #include "render/tile_pictures.h"
 #include "render/shown_colours.h"
+#include "screens/file_problem_boxes.h"
+#include "screens/map_save.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ class UnsavedTest : public FilesTest {
     FilesTest::SetUp();
     WriteBytes("maptiles.bin", MapFileBytes({}, PlainCells(400)));
     s.TilesFileName = "maptiles";
-    LoadMapData(s, "maptiles");
-    LoadTileSheet(s, "maptiles");
+    OpenMapData(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
   }
 };
 
@@ -68,8 +69,8 @@ TEST_F(UnsavedTest, EveryPartOfTheFilesCounts) {
   KitPalette(palette);
   for (const Change& c : changes) {
     for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
-    LoadMapData(s, "maptiles");
-    LoadTileSheet(s, "maptiles");
+    OpenMapData(s, "maptiles");
+    OpenTileSheet(s, "maptiles");
     ASSERT_FALSE(AnythingUnsaved(s)) << c.what;
     c.apply(s);
     EXPECT_TRUE(AnythingUnsaved(s)) << c.what;

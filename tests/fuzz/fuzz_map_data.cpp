@@ -24,13 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!words.empty()) __builtin_trap();
     return 0;
   }
-  // An accepted file loads without a box (no input is ever queued).
+  // An accepted file loads without a problem.
   std::FILE* f = std::fopen("fuzz.bin", "wb");
   if (!f) __builtin_trap();
   std::fwrite(data, 1, size, f);
   std::fclose(f);
   State s;
-  LoadMapData(s, "fuzz");
+  FileProblems problems;
+  LoadMapData(s, "fuzz", problems);
+  if (!problems.empty()) __builtin_trap();
   if (s.MapDataBuffer != words) __builtin_trap();
   std::vector<int16_t> again;
   if (!DecodeMapData(EncodeMapData(s), again).empty()) __builtin_trap();

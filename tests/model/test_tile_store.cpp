@@ -4,6 +4,7 @@
 #include "model/tile_store.h"
 #include "screens/tile_selector.h"
 #include "render/tile_pictures.h"
+#include "screens/file_problem_boxes.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void PlainStore(State& s, int tiles, int cell) {
   s.TileCount = tiles;
   s.TilesFileName = "maptiles";
   std::filesystem::remove("maptiles.bmp");   // a new sheet for this cell size
-  LoadTileSheet(s, "maptiles");
+  OpenTileSheet(s, "maptiles");
 }
 
 int ShotPixel(const std::string& shot, int x, int y) {

@@ -117,7 +117,7 @@ class Runner {
       recoverySteps = fs.Steps();
       if (!Check(fs, said, where)) return false;
     }
-    for (int j = 0; j < recoverySteps; ++j) {
+    for (int j = 0; j <= recoverySteps; ++j) {   // j == recoverySteps: stopped just after it
       int pending = 0;
       {
         FakeFs fs;

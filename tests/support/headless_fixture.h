@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend_headless.h"
@@ -25,8 +26,19 @@ class ProbeBackend : public HeadlessBackend {
     snapshot.clear();
   }
 
+  // Runs `check` once, at the pump where only `left` steps remain: the
+  // steps before have had their polls, the next one has not begun.
+  void RunWhenLeft(size_t left, std::function<void()> check) {
+    checks_.push_back({static_cast<int64_t>(left), std::move(check)});
+  }
+
   void Pump(KitInput& input, bool mayWait) override {
     HeadlessBackend::Pump(input, mayWait);
+    for (auto& [left, check] : checks_) {
+      if (left < 0 || StepsLeft() != static_cast<size_t>(left)) continue;
+      left = -1;
+      check();
+    }
     if (snapLeft_ >= 0 && StepsLeft() == static_cast<size_t>(snapLeft_)) {
       snapLeft_ = -1;
       const uint8_t* page = PagePixels(ShownPage());
@@ -40,6 +52,7 @@ class ProbeBackend : public HeadlessBackend {
 
  private:
   int64_t snapLeft_ = -1;
+  std::vector<std::pair<int64_t, std::function<void()>>> checks_;
   int64_t idle_ = 0;
 };
 

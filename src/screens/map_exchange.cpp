@@ -1,4 +1,4 @@
-#include "exchange/map_exchange.h"
+#include "screens/map_exchange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -33,12 +33,6 @@ bool Refuse(std::string* error, const std::string& text) {
   return false;
 }
 
-// What LoadTileSheet says and goes on from with plain tiles or the colours
-// as they were: an export of that would not be the map's picture.
-bool Unreadable(const std::string& problem, const std::string& name) {
-  return problem.rfind(MapFileName(name, ".bmp") + ": Tile sheet could not be read", 0) == 0 ||
-         problem.rfind(MapFileName(name, ".pal") + ": Palette file could not be read", 0) == 0;
-}
 
 }  // namespace
 
@@ -63,11 +57,14 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   SetStartupPalette();
   s.TilesFileName = name;
   SetMapFromWords(s, std::move(words));
-  std::vector<std::string> problems;
-  LoadTileSheet(s, name, &problems);
-  for (const std::string& p : problems)
-    if (Unreadable(p, name)) return Refuse(error, p);
-  if (notes) notes->insert(notes->end(), problems.begin(), problems.end());
+  FileProblems problems;
+  LoadTileSheet(s, name, problems);
+  // Plain tiles or the colours as they were: an export of that would not be
+  // the map's picture.
+  for (const FileProblem& p : problems)
+    if (LeftOutOfTheLoad(p)) return Refuse(error, ProblemLine(p));
+  if (notes)
+    for (const FileProblem& p : problems) notes->push_back(ProblemLine(p));
   return true;
 }
 

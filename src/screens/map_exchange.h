@@ -1,4 +1,5 @@
-// The map out of the editor and back, for the command line and for F9.
+// The map out of the editor and back, for the command line and for F9: where
+// the map's files and the exchange formats meet, so neither includes the other.
 #pragma once
 
 #include <cstdint>

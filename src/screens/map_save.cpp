@@ -1,0 +1,50 @@
+#include "screens/map_save.h"
+
+#include "files/map_data.h"
+#include "files/map_lock.h"
+#include "model/names.h"
+#include "model/unsaved.h"
+#include "screens/button_box.h"
+#include "screens/notice_box.h"
+
+namespace {
+
+void NotSavedBox(const MapSaveReport& out) {
+  ButtonBox({"Map not saved", out.file + " was not written:", out.why, ""}, {"  OK  "});
+}
+
+void PartlySavedBox(const MapSaveReport& out) {
+  std::string replaced;
+  for (const std::string& file : out.replaced) replaced += (replaced.empty() ? "" : ", ") + file;
+  ButtonBox({"Map only partly saved: the old files could", "not all be put back. New: " + replaced,
+             out.file + ": " + out.why, ""},
+            {"  OK  "});
+}
+
+bool SaveOverOtherEditor(const std::string& name) {
+  return ButtonBox({"This map is open in another editor:", MapFileName(name, ".bin"),
+                    "Save it here all the same?", ""},
+                   {" SAVE ", "CANCEL"}) == 1;
+}
+
+}  // namespace
+
+bool SaveMapData(State& s, const std::string& name) {
+  if (const std::optional<MapSaveReport> refused = RefusedSave(s, name)) {
+    NotSavedBox(*refused);
+    return false;
+  }
+  if (MapOpenElsewhere(name) && !SaveOverOtherEditor(name)) return false;
+  const MapSaveReport out = WriteMapSet(s, name);
+  if (!out.saved) {
+    if (out.replaced.empty()) NotSavedBox(out);
+    else PartlySavedBox(out);
+    return false;
+  }
+  std::string notice = "       Map saved      |  MapData= " + MapFileName(name, ".bin") +
+                       "|  PalData= " + MapFileName(name, ".pal");
+  for (const auto& [file, backup] : out.kept) notice += "|  Old " + file + " kept as " + backup;
+  MarkAsSaved(s);
+  NoticeBox(notice, 3);
+  return true;
+}
