@@ -24,7 +24,7 @@ struct Failure {
 };
 
 struct MapHeader {
-  bool staggerX = true;
+  bool staggerX = true, staggerEven = false, infinite = false;
   int width = 0, height = 0, tileWidth = 0, tileHeight = 0, hexSide = 0;
 };
 

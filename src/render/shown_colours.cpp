@@ -13,3 +13,7 @@ void SetMapColour(Document& d, int index, int red, int green, int blue) {
 }
 
 void TakeShownColours(Document& d) { KitPalette(d.Colours); }
+
+void ShowMapColours(const Document& d) {
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, d.Colours[i][0], d.Colours[i][1], d.Colours[i][2]);
+}
