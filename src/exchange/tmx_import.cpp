@@ -24,6 +24,22 @@ using namespace tmx;
 
 // --- the map element -------------------------------------------------------
 
+// The elements of the map and of its groups, however deep: a cap on layers.
+int64_t CountElements(const XMLElement* parent) {
+  int64_t n = 0;
+  for (const XMLElement* e = parent->FirstChildElement(); e && n <= kMaxTmxElements;
+       e = e->NextSiblingElement())
+    n += 1 + (std::string(e->Name()) == "group" ? CountElements(e) : 0);
+  return n;
+}
+
+bool CountLayers(const XMLElement* m, Failure& f) {
+  if (CountElements(m) > kMaxTmxElements)
+    return f.Fail("the map holds more than " + std::to_string(kMaxTmxElements) +
+                  " layers and tilesets: not read");
+  return true;
+}
+
 bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   const std::string orientation = TextAttribute(m, "orientation");
   if (orientation != "hexagonal")
@@ -57,9 +73,14 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                   " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
                   " cells)");
-  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
+  // A hex tile is the cell and twice aHex at most, far below this: a larger
+  // number is no map of ours or Tiled's, and must not reach the arithmetic.
+  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0 || h.tileWidth > kMaxTmxTileSize ||
+      h.tileHeight > kMaxTmxTileSize || h.hexSide > kMaxTmxTileSize)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
-                  std::to_string(h.tileHeight) + " is not supported");
+                  std::to_string(h.tileHeight) + " with a hex side of " +
+                  std::to_string(h.hexSide) + " is not supported (1.." +
+                  std::to_string(kMaxTmxTileSize) + " pixels)");
   return true;
 }
 
@@ -254,26 +275,42 @@ bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int&
 }
 
 // The points of a polyline on our map picture; at is where Tiled's pixel 0, 0
-// lies on it.
-std::vector<PointF> PolylinePoints(const XMLElement* object, PointF at) {
-  std::vector<PointF> out;
+// lies on it. They count down the file's budget of points (left); false when
+// they would run past it.
+bool PolylinePoints(const XMLElement* object, PointF at, int64_t& left, std::vector<PointF>& out) {
+  out.clear();
   const XMLElement* line = object->FirstChildElement("polyline");
-  if (!line) return out;
+  if (!line) return true;
   const double x0 = object->DoubleAttribute("x") + at.x;
   const double y0 = object->DoubleAttribute("y") + at.y;
   std::string points = TextAttribute(line, "points");
   std::replace(points.begin(), points.end(), ',', ' ');
   std::istringstream in(points);
   double x, y;
-  while (in >> x >> y) out.push_back({x0 + x, y0 + y});
-  return out;
+  while (in >> x >> y) {
+    if (--left < 0) return false;
+    out.push_back({x0 + x, y0 + y});
+  }
+  return true;
 }
 
-void ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
-                   std::vector<std::string>& notes) {
+// What the roads and rivers of one file may still ask for.
+struct WorkLeft {
+  int64_t objects = kMaxTmxObjects, points = kMaxTmxPoints;
+};
+
+bool TooMuchWork(Failure& f) {
+  return f.Fail("the roads and rivers hold more than " + std::to_string(kMaxTmxObjects) +
+                " objects or " + std::to_string(kMaxTmxPoints) +
+                " polyline points, more than any map holds: not read");
+}
+
+bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
+                   std::vector<std::string>& notes, WorkLeft& left, Failure& f) {
   int missed = 0;
+  std::vector<PointF> p;
   for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-    const std::vector<PointF> p = PolylinePoints(o, at);
+    if (--left.objects < 0 || !PolylinePoints(o, at, left.points, p)) return TooMuchWork(f);
     for (size_t i = 1; i < p.size(); ++i) {
       int c = 0, r = 0, side = 0;
       const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
@@ -286,22 +323,26 @@ void ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
   if (missed > 0)
     notes.push_back(std::to_string(missed) + " pieces of " + l.name +
                     " lie on no hex side and were left out");
+  return true;
 }
 
 // The road and river layers among parent's, in visible groups too, each
 // moved by its groups' offsets and its own.
-void ReadSideLayers(const XMLElement* parent, PointF at, State& s, std::vector<std::string>& notes) {
+bool ReadSideLayers(const XMLElement* parent, PointF at, State& s, std::vector<std::string>& notes,
+                    WorkLeft& left, Failure& f) {
   for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
     const std::string kind = e->Name();
     if ((kind != "objectgroup" && kind != "group") || !Visible(e)) continue;
     const PointF moved{at.x + e->DoubleAttribute("offsetx"), at.y + e->DoubleAttribute("offsety")};
     if (kind == "group") {
-      ReadSideLayers(e, moved, s, notes);
+      if (!ReadSideLayers(e, moved, s, notes, left, f)) return false;
       continue;
     }
     for (const SideLayer& l : kSideLayers)
-      if (TextAttribute(e, "name") == l.name) ReadSideLayer(e, l, moved, s, notes);
+      if (TextAttribute(e, "name") == l.name && !ReadSideLayer(e, l, moved, s, notes, left, f))
+        return false;
   }
+  return true;
 }
 
 // Words our export kept because the layers cannot show them; a cell edited
@@ -344,6 +385,11 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
     int v = 0;
     if (!row.tmxProperty || !PropertyInt(props, row.name, v)) continue;
     if (&row == &grain && (v != 0) != h.staggerX) continue;
+    // What a map file's word may hold, and no more: the geometry computes with it.
+    if (v < row.loadMin || v > row.max)
+      return f.Fail("the property " + std::string(row.name) + " = " + std::to_string(v) +
+                    " is outside what a map file holds (" + std::to_string(row.loadMin) + ".." +
+                    std::to_string(row.max) + ")");
     SetHeaderValue(s, row, v);
   }
   const HeaderSetting& w = HeaderSettingNamed("CellW");
@@ -413,7 +459,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   }
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);
-  ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
+  ok = ok && CountLayers(m, f) && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
        ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, h, t, s, origin, highest, out.notes, f);
   // A map made in Tiled brings every tile of its tileset that the sheet holds.
   if (ok && s.TileCount == 0)
@@ -424,17 +470,20 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     ok = f.Fail("tile " + std::to_string(highest) + " is beyond the " +
                 std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
                 std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
+  if (ok) {
+    const TmxShape shape = TmxShapeFor(s);
+    WorkLeft left;
+    ok = ReadSideLayers(m,
+                        {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
+                         -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
+                        s, out.notes, left, f);
+  }
   if (!ok) {
     // Every message names the file it is about.
     if (f.message.rfind(tmxFile, 0) != 0) f.message = tmxFile + ": " + f.message;
     if (error) *error = f.message;
     return false;
   }
-  const TmxShape shape = TmxShapeFor(s);
-  ReadSideLayers(m,
-                 {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
-                  -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
-                 s, out.notes);
   RestoreRawCells(props, s);
 
   std::vector<uint8_t> indices;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -492,6 +493,29 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
     twice.insert(to, good.substr(from, to - from));
     WriteText(folder + "/overlap.tmx", twice);
   }
+  // Huge numbers where the geometry computes with them: an aHex no map file
+  // holds, either way, and a map tile taller than any with an offset added.
+  variant("ahexhigh.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"2147483647\"");
+  variant("ahexlow.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"-2147483648\"");
+  {
+    std::string tall = good;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"tileheight=\"50\" infinite",
+                                                                       "tileheight=\"2147483000\" infinite"},
+                                   {"<tileoffset x=\"9\" y=\"0\"", "<tileoffset x=\"9\" y=\"90000\""}})
+      tall.replace(tall.find(from), from.size(), to);
+    WriteText(folder + "/tall.tmx", tall);
+  }
+  // One road of more points than any map holds: refused, not read for minutes.
+  {
+    std::string points;
+    for (int i = 0; i <= 2000000; ++i) points += i % 2 ? "50,0 " : "0,0 ";
+    std::string endless = good;
+    const size_t at = endless.find("<polyline points=\"") + 18;
+    endless.replace(at, endless.find('"', at) - at, points);
+    WriteText(folder + "/endless.tmx", endless);
+  }
   // Sparse: refused by its size before a byte of it is read.
   WriteText(folder + "/vast.tmx", good);
   fs::resize_file(folder + "/vast.tmx", std::uintmax_t{300} << 20);
@@ -521,6 +545,10 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"chunks.tmx"}, "a chunk of 2000000 x 1 cells at 0, 0 is not supported"},
       {{"overlap.tmx"}, "cells where two visible tile layers both have a tile are not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
+      {{"ahexhigh.tmx"}, "the property aHex = 2147483647 is outside what a map file holds"},
+      {{"ahexlow.tmx"}, "the property aHex = -2147483648 is outside what a map file holds"},
+      {{"tall.tmx"}, "the map's tile size 68 x 2147483000 with a hex side of 32 is not supported"},
+      {{"endless.tmx"}, "more than 1000000 objects or 2000000 polyline points"},
       {{"vast.tmx"}, "larger than any valid one"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},
   };
