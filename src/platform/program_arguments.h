@@ -1,5 +1,7 @@
 // The program's arguments in UTF-8, the encoding of every name in the
-// program, whatever encoding the system hands to main.
+// program, whatever encoding the system hands to main. Made first thing in
+// main: on Windows it also keeps the standard output and error from adding a
+// carriage return before each line feed.
 #pragma once
 
 #include <string>

@@ -6,7 +6,11 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -21,6 +25,10 @@ std::string Utf8(const wchar_t* text) {
 }  // namespace
 
 ProgramArguments::ProgramArguments(int argc, char** argv) {
+  // What the program prints is the same bytes on every system: no carriage
+  // return put before each line feed.
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
   int n = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
   if (wide != nullptr && n == argc) {

@@ -84,7 +84,7 @@ TEST_F(PaletteReader, AnotherEditorsScratchPaletteIsNeitherReadNorWritten) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
             theirs);
   std::vector<std::string> files;
-  for (const auto& f : std::filesystem::directory_iterator(".")) files.push_back(f.path().filename());
+  for (const auto& f : std::filesystem::directory_iterator(".")) files.push_back(f.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"tempPAL.txt"});
 }
 
