@@ -4,9 +4,11 @@ BUILD ?= build
 WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
+# Where the browser build keeps the libraries it builds from Debian's sources.
+ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
-.PHONY: deps fuzz-deps package-deps build run test sanitize lto fuzz bench bench-latency pictures \
-	install deb check-deb windows windows-configure test-windows clean
+.PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench bench-latency \
+	pictures install deb check-deb web test-web windows windows-configure test-windows clean
 
 deps:
 	@scripts/install-deps
@@ -54,6 +56,16 @@ bench: build bench-latency
 bench-latency: build
 	python3 bench/latency.py $(BUILD)
 
+web-deps:
+	@scripts/install-deps web
+
+# The editor as a web page in build-web/; make test-web drives it in Chromium.
+web: web-deps
+	JOBS=$(JOBS) scripts/build-web "$(ATLAS_WEB_CACHE)" $(WERROR)
+
+test-web: web build
+	@scripts/test-web $(BUILD)
+
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
@@ -92,15 +104,11 @@ check-deb: deb
 # zip: build-windows/dist/orbelin-atlas-windows.zip.
 WINDOWS_BUILD ?= build-windows
 
-$(WINDOWS_BUILD)/host/font2cpp: tools/font2cpp/font2cpp.cpp
-	mkdir -p $(@D)
-	g++ -std=c++20 -O2 -Wall -o $@ $<
-
-windows-configure: $(WINDOWS_BUILD)/host/font2cpp
+windows-configure:
 	@scripts/install-deps windows
 	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
-		-DATLAS_WINDOWS_PREFIX="$$prefix" -DATLAS_HOST_FONT2CPP=$(abspath $(WINDOWS_BUILD))/host/font2cpp \
+		-DATLAS_WINDOWS_PREFIX="$$prefix" \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
 
 windows: windows-configure
@@ -114,4 +122,4 @@ test-windows: windows build
 	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz $(DEB_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD) $(WINDOWS_BUILD)

@@ -10,13 +10,15 @@ endif()
 function(atlas_platform_extras target)
   set(gen ${CMAKE_BINARY_DIR}/generated)
   file(MAKE_DIRECTORY ${gen})
-  # A cross build cannot run what it compiles: it is handed a font2cpp built
-  # for this machine (ATLAS_HOST_FONT2CPP).
   if(CMAKE_CROSSCOMPILING)
-    if(NOT ATLAS_HOST_FONT2CPP)
-      message(FATAL_ERROR "A cross build needs ATLAS_HOST_FONT2CPP, a font2cpp built for this machine")
-    endif()
-    set(font2cpp ${ATLAS_HOST_FONT2CPP})
+    # A tool of the build machine, made with its own compiler.
+    set(font2cpp ${CMAKE_BINARY_DIR}/font2cpp-host)
+    add_custom_command(
+      OUTPUT ${font2cpp}
+      COMMAND c++ -std=c++20 -O1 ${CMAKE_SOURCE_DIR}/tools/font2cpp/font2cpp.cpp -o ${font2cpp}
+      DEPENDS ${CMAKE_SOURCE_DIR}/tools/font2cpp/font2cpp.cpp
+      COMMENT "Building font2cpp for the build machine"
+      VERBATIM)
   else()
     add_executable(font2cpp ${CMAKE_SOURCE_DIR}/tools/font2cpp/font2cpp.cpp)
     set(font2cpp font2cpp)
