@@ -205,8 +205,7 @@ void PictureIndices(const PngImage& img, std::vector<uint8_t>& indices, uint8_t 
       for (int k = 0; k < 3; ++k) palette[i][k] = SixBit(img.palette[static_cast<size_t>(3 * i + k)]);
     return;
   }
-  SetStartupPalette();
-  KitPalette(palette);
+  StartupColours(palette);
   std::vector<int> free;
   for (int i = 16; i < 256; ++i)
     if (i < 200 || i > 206) free.push_back(i);
