@@ -14,6 +14,7 @@
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
+#include "platform/path_names.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Colour(const State& s, int entry) {
 }
 
 std::string BaseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
+  size_t slash = path.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
