@@ -18,7 +18,7 @@ namespace {
 const char* const kUsage =
     "usage: orbelin-atlas [--maps-folder[=DIR]] [PATH]    start the editor\n"
     "       orbelin-atlas export [--map NAME] [--plain] TARGET.png|TARGET.tmx\n"
-    "       orbelin-atlas import [--map NAME] [--force] SOURCE.tmx\n"
+    "       orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx\n"
     "       orbelin-atlas --help | --version\n"
     "\n"
     "The editor works on the map files of one folder:\n"
@@ -34,7 +34,8 @@ const char* const kUsage =
     "        picture, or as a hexagonal TMX map with its tileset picture\n"
     "        TARGET-tiles.png; --plain leaves out hex numbers, dots and outlines\n"
     "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
-    "        existing files are replaced only with --force\n"
+    "        existing files are replaced only with --force; what the map holds that\n"
+    "        cannot come in is listed on standard error, and --strict refuses it\n"
     "\n"
     "export and import read and write the map files in the current folder.\n"
     "\n"
@@ -47,7 +48,7 @@ const char* const kUsage =
 
 struct Arguments {
   std::string command, map, file;
-  bool plain = false, force = false;
+  bool plain = false, force = false, strict = false;
 };
 
 int Fail(const std::string& message) {
@@ -89,6 +90,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
       a.plain = true;
     } else if (arg == "--force" && a.command == "import") {
       a.force = true;
+    } else if (arg == "--strict" && a.command == "import") {
+      a.strict = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg + " for " + a.command;
       return false;
@@ -144,8 +147,15 @@ int Import(const Arguments& a) {
   ImportedMap map;
   std::string error;
   if (!ImportTmx(a.file, map, &error)) return Fail(error);
+  if (a.strict && !map.losses.empty()) {
+    for (const std::string& loss : map.losses) PrintNote(loss);
+    return Fail(a.file + ": refused with --strict: " + std::to_string(map.losses.size()) +
+                (map.losses.size() == 1 ? " kind" : " kinds") +
+                " of what the map holds would not come in (listed above)");
+  }
   if (!WriteImportedMap(a.map, map, a.force, &error)) return Fail(error);
   for (const std::string& note : map.notes) PrintNote(note);
+  for (const std::string& loss : map.losses) PrintNote(loss);
   return 0;
 }
 

@@ -23,7 +23,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const CommandRun help = RunAtlas(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] TARGET")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] SOURCE.tmx"));
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx"));
   const CommandRun version = RunAtlas(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(Contains(version.out, "orbelin-atlas ")) << version.out;
