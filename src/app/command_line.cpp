@@ -8,6 +8,7 @@
 #include "screens/map_exchange.h"
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
+#include "files/save_set.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "render/startup_palette.h"
@@ -158,6 +159,22 @@ int Import(const Arguments& a) {
   return 0;
 }
 
+// Before a map is read or written: a save a crash interrupted is finished
+// from its journal, as the editor's start does, so an export never takes half
+// of the old set and half of the new.
+bool FinishSavesFirst(const std::string& map) {
+  const std::vector<std::string> unfinished = FinishInterruptedSaves();
+  if (!unfinished.empty()) {
+    std::string message;
+    for (const std::string& line : unfinished)
+      if (!line.empty()) message += (message.empty() ? "" : " ") + line;
+    Fail(message);
+    return false;
+  }
+  RemoveEarlierWritersScratch(map);
+  return true;
+}
+
 }  // namespace
 
 bool IsCommandLine(const std::string& first) {
@@ -188,7 +205,7 @@ int RunCommandLine(int argc, char** argv) {
     status = Fail("the drawing pages could not be set up");
   } else {
     SetStartupPalette();
-    status = a.command == "export" ? Export(a) : Import(a);
+    status = FinishSavesFirst(a.map) ? (a.command == "export" ? Export(a) : Import(a)) : 1;
   }
   KitStop();
   return status;
