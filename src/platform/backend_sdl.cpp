@@ -391,6 +391,11 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
       while (SDL_PollEvent(&event)) Take(event);
     }
   }
+  HandOn(input);
+}
+
+void SdlBackend::HandOn(KitInput& input) {
+  if (!window_) return;
   ApplyPending(input);
   const SDL_Keymod mod = SDL_GetModState();
   input.ctrl = (mod & KMOD_CTRL) != 0;
@@ -411,8 +416,12 @@ void SdlBackend::Await(double until) {
   const bool busy = !pending_.empty() || tookInput_ || drew_;
   tookInput_ = false;
   drew_ = false;
-  if (busy) return;
   SDL_Event event;
+  if (busy) {
+    // The one look at the machine this pass: the input calls only hand on.
+    while (SDL_PollEvent(&event)) Take(event);
+    return;
+  }
   for (;;) {
     DisplayWhenDue();
     if (SDL_PollEvent(&event)) break;
