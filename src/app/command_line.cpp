@@ -54,6 +54,20 @@ int Fail(const std::string& message) {
   return 1;
 }
 
+// A command line that asks for nothing this program does: status 2, as the
+// replay runner and most tools give, with one line saying what to do.
+int UsageError(const std::string& message) {
+  std::fprintf(stderr, "orbelin-atlas: %s (try orbelin-atlas --help)\n", message.c_str());
+  return 2;
+}
+
+// The rule of the editor's name dialog, on the name exactly as given: the
+// dialog's blanks pad a name, so here a blank anywhere is no part of one.
+std::string WhyNotAGivenName(const std::string& name) {
+  if (name.find(' ') != std::string::npos) return "it holds a blank";
+  return WhyNotAMapName(name);
+}
+
 bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
   a.command = argv[1];
   for (int i = 2; i < argc; ++i) {
@@ -65,7 +79,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
       }
       a.map = argv[++i];
       // Held to the editor's own rule: the name is joined to extensions in the current folder.
-      const std::string why = WhyNotAMapName(a.map);
+      const std::string why = WhyNotAGivenName(a.map);
       if (!why.empty()) {
         error = "the map name \"" + a.map + "\" must be a plain name, as the editor makes: " + why;
         return false;
@@ -75,7 +89,7 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     } else if (arg == "--force" && a.command == "import") {
       a.force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "unknown option " + arg + " for " + a.command + " (try --help)";
+      error = "unknown option " + arg + " for " + a.command;
       return false;
     } else if (a.file.empty()) {
       a.file = arg;
@@ -153,7 +167,7 @@ int RunCommandLine(int argc, char** argv) {
   }
   Arguments a;
   std::string error;
-  if (!ParseArguments(argc, argv, a, error)) return Fail(error);
+  if (!ParseArguments(argc, argv, a, error)) return UsageError(error);
 
   // The pictures are drawn on the kit's pages, with no window and no input.
   HeadlessBackend backend;

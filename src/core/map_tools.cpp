@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kCtrlBit = 4, kShiftBits = 3;
-constexpr int kToolLineY = kScreenLayout.toolLineY, kMessageLength = 44;
+constexpr int kToolLineY = kScreenLayout.toolLineY, kMessageLength = 48;
 constexpr int kMessageX = kScreenLayout.statusSecondKindX;
 constexpr int kBrushCaptionX = kScreenLayout.brushCaptionX;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -23,22 +24,44 @@ using namespace tmx;
 
 // --- the map element -------------------------------------------------------
 
+// The elements of the map and of its groups, however deep: a cap on layers.
+int64_t CountElements(const XMLElement* parent) {
+  int64_t n = 0;
+  for (const XMLElement* e = parent->FirstChildElement(); e && n <= kMaxTmxElements;
+       e = e->NextSiblingElement())
+    n += 1 + (std::string(e->Name()) == "group" ? CountElements(e) : 0);
+  return n;
+}
+
+bool CountLayers(const XMLElement* m, Failure& f) {
+  if (CountElements(m) > kMaxTmxElements)
+    return f.Fail("the map holds more than " + std::to_string(kMaxTmxElements) +
+                  " layers and tilesets: not read");
+  return true;
+}
+
 bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
   const std::string orientation = TextAttribute(m, "orientation");
   if (orientation != "hexagonal")
     return f.Fail("orientation \"" + orientation + "\" is not supported: only hexagonal maps");
   int infinite = 0;
   if (!IntAttribute(m, "infinite", 0, infinite, f)) return false;
-  if (infinite != 0) return f.Fail("infinite maps are not supported: only fixed-size maps");
+  h.infinite = infinite != 0;
   const std::string axis = TextAttribute(m, "staggeraxis");
   if (axis != "x" && axis != "y")
     return f.Fail("staggeraxis \"" + axis + "\" is not supported: x or y");
   h.staggerX = axis == "x";
   const std::string index = TextAttribute(m, "staggerindex");
-  if (index != "odd")
-    return f.Fail("staggerindex \"" + index + "\" is not supported: the map's odd " +
-                  (h.staggerX ? "columns" : "rows") + " must be the shifted ones");
-  if (!IntAttribute(m, "width", 0, h.width, f) || !IntAttribute(m, "height", 0, h.height, f) ||
+  if (index != "odd" && index != "even")
+    return f.Fail("staggerindex \"" + index + "\" is not supported: odd or even");
+  h.staggerEven = index == "even";
+  if (h.infinite) {
+    // The chunks say where the cells are; the map's own size is only a view.
+    h.width = h.height = 1;
+  } else if (!IntAttribute(m, "width", 0, h.width, f) || !IntAttribute(m, "height", 0, h.height, f)) {
+    return false;
+  }
+  if (
       !IntAttribute(m, "tilewidth", 0, h.tileWidth, f) ||
       !IntAttribute(m, "tileheight", 0, h.tileHeight, f) ||
       !IntAttribute(m, "hexsidelength", 0, h.hexSide, f))
@@ -50,38 +73,169 @@ bool ReadMapHeader(const XMLElement* m, MapHeader& h, Failure& f) {
     return f.Fail("a map of " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                   " cells is more than a map file holds (" + std::to_string(kMaxMapCells) +
                   " cells)");
-  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0)
+  // A hex tile is the cell and twice aHex at most, far below this: a larger
+  // number is no map of ours or Tiled's, and must not reach the arithmetic.
+  if (h.tileWidth < 1 || h.tileHeight < 1 || h.hexSide < 0 || h.tileWidth > kMaxTmxTileSize ||
+      h.tileHeight > kMaxTmxTileSize || h.hexSide > kMaxTmxTileSize)
     return f.Fail("the map's tile size " + std::to_string(h.tileWidth) + " x " +
-                  std::to_string(h.tileHeight) + " is not supported");
+                  std::to_string(h.tileHeight) + " with a hex side of " +
+                  std::to_string(h.hexSide) + " is not supported (1.." +
+                  std::to_string(kMaxTmxTileSize) + " pixels)");
   return true;
 }
 
-// --- the terrain layer -----------------------------------------------------
+// --- the tile layers -------------------------------------------------------
 
-bool ReadTerrain(const XMLElement* m, const Tileset& t, State& s, int& highest, Failure& f) {
-  const XMLElement* layer = m->FirstChildElement("layer");
-  if (!layer && m->FirstChildElement("group"))
-    return f.Fail("layer groups are not supported: the map needs a tile layer outside any group");
-  if (!layer) return f.Fail("the map has no tile layer");
-  std::vector<uint32_t> gids;
-  const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
-  if (!ReadGids(layer, cells, gids, f)) return false;
-  if (gids.size() != cells)
-    return f.Fail("the tile layer holds " + std::to_string(gids.size()) + " tiles for " +
-                  std::to_string(cells) + " cells");
-  highest = 0;
-  for (size_t i = 0; i < cells; ++i) {
-    // The top bits flip a tile, which a map cell cannot.
-    const int64_t gid = gids[i] & 0x0FFFFFFFu;
-    int tile = 0;
-    if (gid != 0) {
-      tile = static_cast<int>(gid - t.firstGid + 1);
-      if (tile < 1 || tile > t.count)
-        return f.Fail("tile " + std::to_string(gid) + " of the tile layer is not in the tileset");
+// A visible tile layer with the offset of its groups and its own, in pixels.
+struct TileLayer {
+  const XMLElement* e = nullptr;
+  std::string name;
+  double offsetX = 0, offsetY = 0;
+};
+
+bool Visible(const XMLElement* e) { return e->IntAttribute("visible", 1) != 0; }
+
+std::string Quoted(const XMLElement* e) { return "\"" + TextAttribute(e, "name") + "\""; }
+
+// The visible tile layers in drawing order, in groups too; hidden ones and
+// hidden groups are skipped (Tiled does not draw them), saying so.
+void CollectTileLayers(const XMLElement* parent, double x, double y, std::vector<TileLayer>& out,
+                       std::vector<std::string>& notes) {
+  for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const std::string kind = e->Name();
+    if (kind != "layer" && kind != "group") continue;
+    if (!Visible(e)) {
+      notes.push_back("hidden " + std::string(kind == "layer" ? "layer " : "group ") + Quoted(e) +
+                      " not imported");
+      continue;
     }
+    const double ox = x + e->DoubleAttribute("offsetx"), oy = y + e->DoubleAttribute("offsety");
+    if (kind == "group")
+      CollectTileLayers(e, ox, oy, out, notes);
+    else
+      out.push_back({e, TextAttribute(e, "name"), ox, oy});
+  }
+}
+
+// A cell of a layer moved by whole cells: Tiled's column and row of where its
+// tile is drawn, or false when the offset is no whole number of cells.
+struct CellMove {
+  bool whole = true;
+  int columns = 0, rows[2] = {0, 0};   // rows (columns in ACROSS) by the parity the cell had
+};
+
+// Along the staggered axis a move by an odd number of lines takes the cells to
+// lines shifted the other way, half a cell across.
+CellMove MoveOf(const MapHeader& h, const State& s, double dx, double dy) {
+  CellMove m;
+  const double along = h.staggerX ? dx : dy, across = h.staggerX ? dy : dx;
+  const int pitch = h.staggerX ? s.CellW : s.CellH, size = h.staggerX ? s.CellH : s.CellW;
+  const double lines = along / pitch;
+  if (lines != std::floor(lines) || std::fabs(lines) > kMaxMapCells) return {false, 0, {0, 0}};
+  m.columns = static_cast<int>(lines);
+  for (int parity = 0; parity < 2; ++parity) {
+    // Shifted lines lie half a cell further across.
+    const bool shifted = (parity == 1) != h.staggerEven;
+    const bool lands = ((parity + m.columns) % 2 != 0) != h.staggerEven;
+    const double half = size / 2;
+    const double k = (across + (shifted ? half : 0) - (lands ? half : 0)) / size;
+    if (k != std::floor(k) || std::fabs(k) > kMaxMapCells) return {false, 0, {0, 0}};
+    m.rows[parity] = static_cast<int>(k);
+  }
+  if (size % 2 != 0 && m.columns % 2 != 0) m.whole = false;
+  return m;
+}
+
+struct PlacedTile {
+  int column, row;   // Tiled's, before the origin
+  uint32_t gid;
+};
+
+bool PlaceLayer(const TileLayer& l, const MapHeader& h, const State& s, size_t cells,
+                std::vector<PlacedTile>& out, std::vector<std::string>& notes, Failure& f) {
+  std::vector<TileBlock> blocks;
+  // A finite layer holds the map's cells; chunks hold what a map file can.
+  const size_t room = h.infinite ? cells : static_cast<size_t>(h.width) * h.height;
+  if (!ReadLayerTiles(l.e, h.width, h.height, room, blocks, f)) return false;
+  CellMove move = MoveOf(h, s, l.offsetX, l.offsetY);
+  if (!move.whole) {
+    notes.push_back("the offset " + std::to_string(l.offsetX) + ", " + std::to_string(l.offsetY) +
+                    " of layer \"" + l.name + "\" is not whole cells: the layer lies as without it");
+    move = CellMove{};
+  }
+  for (const TileBlock& b : blocks)
+    for (int i = 0; i < b.width * b.height; ++i) {
+      const uint32_t gid = b.gids[static_cast<size_t>(i)];
+      if (gid == 0) continue;
+      int c = b.x + i % b.width, r = b.y + i / b.width;
+      int& along = h.staggerX ? c : r;
+      int& across = h.staggerX ? r : c;
+      across += move.rows[along & 1];
+      along += move.columns;
+      out.push_back({c, r, gid});
+    }
+  return true;
+}
+
+// Where Tiled's cells go on our map: the first line along the staggered axis
+// must be one of the unshifted ones, as our even lines are.
+struct Origin {
+  int column = 0, row = 0;
+};
+
+bool FitMap(const MapHeader& h, const std::vector<PlacedTile>& tiles, State& s, Origin& o,
+            Failure& f) {
+  int64_t c0 = 0, r0 = 0, c1 = h.width - 1, r1 = h.height - 1;
+  if (h.infinite && !tiles.empty()) {
+    c0 = r0 = INT32_MAX;
+    c1 = r1 = INT32_MIN;
+  }
+  for (const PlacedTile& t : tiles) {
+    c0 = std::min<int64_t>(c0, t.column);
+    c1 = std::max<int64_t>(c1, t.column);
+    r0 = std::min<int64_t>(r0, t.row);
+    r1 = std::max<int64_t>(r1, t.row);
+  }
+  int64_t& along0 = h.staggerX ? c0 : r0;
+  // Tiled's shifted lines are the odd ones (even with staggerindex="even").
+  if (((along0 % 2) != 0) != h.staggerEven) --along0;
+  const int64_t width = c1 - c0 + 1, height = r1 - r0 + 1;
+  if (width * height > kMaxMapCells)
+    return f.Fail("the tiles take " + std::to_string(width) + " x " + std::to_string(height) +
+                  " cells, more than a map file holds (" + std::to_string(kMaxMapCells) +
+                  " cells)");
+  o.column = static_cast<int>(c0);
+  o.row = static_cast<int>(r0);
+  s.MapCellsX = static_cast<int>(width);
+  s.MapCellsY = static_cast<int>(height);
+  SizeMapLayers(s, s.MapCellsX, s.MapCellsY);
+  return true;
+}
+
+bool ReadTerrain(const XMLElement* m, const MapHeader& h, const Tileset& t, State& s, Origin& o,
+                 int& highest, std::vector<std::string>& notes, Failure& f) {
+  std::vector<TileLayer> layers;
+  CollectTileLayers(m, 0, 0, layers, notes);
+  if (layers.empty()) return f.Fail("the map has no visible tile layer");
+  std::vector<PlacedTile> tiles;
+  for (const TileLayer& l : layers)
+    if (!PlaceLayer(l, h, s, static_cast<size_t>(kMaxMapCells), tiles, notes, f)) return false;
+  if (!FitMap(h, tiles, s, o, f)) return false;
+  highest = 0;
+  MapLayer taken;
+  taken.Resize(s.MapCellsX, s.MapCellsY);
+  for (const PlacedTile& p : tiles) {
+    // The top bits flip a tile, which a map cell cannot.
+    const int64_t gid = p.gid & 0x0FFFFFFFu;
+    const int tile = static_cast<int>(gid - t.firstGid + 1);
+    if (tile < 1 || tile > t.count)
+      return f.Fail("tile " + std::to_string(gid) + " of the tile layer is not in the tileset");
+    const int c = p.column - o.column, r = p.row - o.row;
+    if (taken.At(c, r) != 0)
+      return f.Fail("cells where two visible tile layers both have a tile are not supported");
+    taken.At(c, r) = 1;
     highest = std::max(highest, tile);
-    s.MapTerrain.At(static_cast<int>(i % s.MapCellsX), static_cast<int>(i / s.MapCellsX)) =
-        static_cast<int16_t>(tile);
+    s.MapTerrain.At(c, r) = static_cast<int16_t>(tile);
   }
   return true;
 }
@@ -120,44 +274,75 @@ bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int&
   return found;
 }
 
-std::vector<PointF> PolylinePoints(const XMLElement* object, const TmxShape& shape) {
-  std::vector<PointF> out;
+// The points of a polyline on our map picture; at is where Tiled's pixel 0, 0
+// lies on it. They count down the file's budget of points (left); false when
+// they would run past it.
+bool PolylinePoints(const XMLElement* object, PointF at, int64_t& left, std::vector<PointF>& out) {
+  out.clear();
   const XMLElement* line = object->FirstChildElement("polyline");
-  if (!line) return out;
-  const double x0 = object->DoubleAttribute("x") - shape.shiftX;
-  const double y0 = object->DoubleAttribute("y") - shape.shiftY;
+  if (!line) return true;
+  const double x0 = object->DoubleAttribute("x") + at.x;
+  const double y0 = object->DoubleAttribute("y") + at.y;
   std::string points = TextAttribute(line, "points");
   std::replace(points.begin(), points.end(), ',', ' ');
   std::istringstream in(points);
   double x, y;
-  while (in >> x >> y) out.push_back({x0 + x, y0 + y});
-  return out;
+  while (in >> x >> y) {
+    if (--left < 0) return false;
+    out.push_back({x0 + x, y0 + y});
+  }
+  return true;
 }
 
-void ReadSideLayers(const XMLElement* m, State& s, std::vector<std::string>& notes) {
-  const TmxShape shape = TmxShapeFor(s);
-  for (const XMLElement* g = m->FirstChildElement("objectgroup"); g;
-       g = g->NextSiblingElement("objectgroup")) {
-    const std::string name = TextAttribute(g, "name");
-    for (const SideLayer& l : kSideLayers) {
-      if (name != l.name) continue;
-      int missed = 0;
-      for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-        const std::vector<PointF> p = PolylinePoints(o, shape);
-        for (size_t i = 1; i < p.size(); ++i) {
-          int c = 0, r = 0, side = 0;
-          const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
-          if (NearestSide(s, l, mid, c, r, side))
-            AddSide(s, SideValues(s, l), c, r, side, l.base);
-          else
-            ++missed;
-        }
-      }
-      if (missed > 0)
-        notes.push_back(std::to_string(missed) + " pieces of " + l.name +
-                        " lie on no hex side and were left out");
+// What the roads and rivers of one file may still ask for.
+struct WorkLeft {
+  int64_t objects = kMaxTmxObjects, points = kMaxTmxPoints;
+};
+
+bool TooMuchWork(Failure& f) {
+  return f.Fail("the roads and rivers hold more than " + std::to_string(kMaxTmxObjects) +
+                " objects or " + std::to_string(kMaxTmxPoints) +
+                " polyline points, more than any map holds: not read");
+}
+
+bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
+                   std::vector<std::string>& notes, WorkLeft& left, Failure& f) {
+  int missed = 0;
+  std::vector<PointF> p;
+  for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
+    if (--left.objects < 0 || !PolylinePoints(o, at, left.points, p)) return TooMuchWork(f);
+    for (size_t i = 1; i < p.size(); ++i) {
+      int c = 0, r = 0, side = 0;
+      const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
+      if (NearestSide(s, l, mid, c, r, side))
+        AddSide(s, SideValues(s, l), c, r, side, l.base);
+      else
+        ++missed;
     }
   }
+  if (missed > 0)
+    notes.push_back(std::to_string(missed) + " pieces of " + l.name +
+                    " lie on no hex side and were left out");
+  return true;
+}
+
+// The road and river layers among parent's, in visible groups too, each
+// moved by its groups' offsets and its own.
+bool ReadSideLayers(const XMLElement* parent, PointF at, State& s, std::vector<std::string>& notes,
+                    WorkLeft& left, Failure& f) {
+  for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
+    const std::string kind = e->Name();
+    if ((kind != "objectgroup" && kind != "group") || !Visible(e)) continue;
+    const PointF moved{at.x + e->DoubleAttribute("offsetx"), at.y + e->DoubleAttribute("offsety")};
+    if (kind == "group") {
+      if (!ReadSideLayers(e, moved, s, notes, left, f)) return false;
+      continue;
+    }
+    for (const SideLayer& l : kSideLayers)
+      if (TextAttribute(e, "name") == l.name && !ReadSideLayer(e, l, moved, s, notes, left, f))
+        return false;
+  }
+  return true;
 }
 
 // Words our export kept because the layers cannot show them; a cell edited
@@ -200,6 +385,11 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
     int v = 0;
     if (!row.tmxProperty || !PropertyInt(props, row.name, v)) continue;
     if (&row == &grain && (v != 0) != h.staggerX) continue;
+    // What a map file's word may hold, and no more: the geometry computes with it.
+    if (v < row.loadMin || v > row.max)
+      return f.Fail("the property " + std::string(row.name) + " = " + std::to_string(v) +
+                    " is outside what a map file holds (" + std::to_string(row.loadMin) + ".." +
+                    std::to_string(row.max) + ")");
     SetHeaderValue(s, row, v);
   }
   const HeaderSetting& w = HeaderSettingNamed("CellW");
@@ -260,6 +450,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   Tileset t;
   State s;
   int highest = 0;
+  Origin origin;
   const XMLElement* m = nullptr;
   bool ok = LoadXml(tmxFile, doc, f);
   if (ok) {
@@ -268,8 +459,8 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   }
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);
-  ok = ok && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
-       ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, t, s, highest, f);
+  ok = ok && CountLayers(m, f) && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
+       ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, h, t, s, origin, highest, out.notes, f);
   // A map made in Tiled brings every tile of its tileset that the sheet holds.
   if (ok && s.TileCount == 0)
     s.TileCount = std::max({1, highest, std::min({t.count, SheetSlots(s), kMaxTiles})});
@@ -279,20 +470,27 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     ok = f.Fail("tile " + std::to_string(highest) + " is beyond the " +
                 std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
                 std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
+  if (ok) {
+    const TmxShape shape = TmxShapeFor(s);
+    WorkLeft left;
+    ok = ReadSideLayers(m,
+                        {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
+                         -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
+                        s, out.notes, left, f);
+  }
   if (!ok) {
     // Every message names the file it is about.
     if (f.message.rfind(tmxFile, 0) != 0) f.message = tmxFile + ": " + f.message;
     if (error) *error = f.message;
     return false;
   }
-  ReadSideLayers(m, s, out.notes);
   RestoreRawCells(props, s);
 
   std::vector<uint8_t> indices;
   uint8_t palette[256][3];
   PictureIndices(t.image, indices, palette, out.notes);
-  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
-  out.pal = EncodePaletteText();
+  std::memcpy(s.Colours, palette, sizeof s.Colours);
+  out.pal = EncodePaletteText(s.Colours);
   out.bmp = SheetFile(s, t, h, indices, palette);
   out.bin = EncodeMapData(s);
   RestoreRawHeader(props, out.bin);

@@ -1,6 +1,7 @@
 #include "exchange/tmx_layer_data.h"
 
 #include <zlib.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -72,20 +73,33 @@ bool Inflate(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>&
   return result == Z_STREAM_END && produced <= limit;
 }
 
-}  // namespace
+// zstd data (one frame or several), at most limit bytes of it: decoding
+// stops as soon as there would be more.
+bool Unzstd(const std::vector<uint8_t>& in, size_t limit, std::vector<uint8_t>& out) {
+  out.assign(limit + 1, 0);
+  ZSTD_DCtx* z = ZSTD_createDCtx();
+  if (!z) return false;
+  // A frame names the window it needs: a layer's few kilobytes need no more
+  // than 8 MiB, and a claim of more is refused before it is allocated.
+  ZSTD_DCtx_setParameter(z, ZSTD_d_windowLogMax, 23);
+  ZSTD_inBuffer src{in.data(), in.size(), 0};
+  ZSTD_outBuffer dst{out.data(), out.size(), 0};
+  bool ok = !in.empty();
+  size_t left = 1;
+  while (ok && (src.pos < src.size || left != 0)) {
+    const size_t before = src.pos + dst.pos;
+    left = ZSTD_decompressStream(z, &dst, &src);
+    ok = !ZSTD_isError(left) && dst.pos <= limit && src.pos + dst.pos != before;
+  }
+  ZSTD_freeDCtx(z);
+  out.resize(dst.pos);
+  return ok && left == 0;
+}
 
-bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids, Failure& f) {
-  const XMLElement* data = layer->FirstChildElement("data");
-  if (!data) return f.Fail("the tile layer has no data");
-  if (data->FirstChildElement("chunk")) return f.Fail("layer data in chunks is not supported");
-  const std::string encoding = TextAttribute(data, "encoding");
-  const std::string compression = TextAttribute(data, "compression");
-  const bool zipped = compression == "zlib" || compression == "gzip";
-  if (!compression.empty() && !zipped)
-    return f.Fail("compressed layer data (" + compression +
-                  ") is not supported: save the map with the CSV, base64, zlib or gzip layer format");
-  if (zipped && encoding != "base64")
-    return f.Fail(compression + " layer data must be base64-encoded");
+// The tile ids of one data element or chunk, in its encoding.
+bool ReadEncoded(const XMLElement* data, const std::string& encoding,
+                 const std::string& compression, size_t cells, std::vector<uint32_t>& gids,
+                 Failure& f) {
   const char* text = data->GetText();
   if (encoding == "csv") {
     std::string t = text ? text : "";
@@ -104,14 +118,16 @@ bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids
     std::vector<uint8_t> bytes;
     if (!DecodeBase64(text ? text : "", bytes))
       return f.Fail("the tile layer's base64 data is damaged");
-    if (zipped) {
+    if (!compression.empty()) {
       std::vector<uint8_t> packed;
       packed.swap(bytes);
-      if (!Inflate(packed, 4 * cells, bytes))
+      const size_t room = 4 * (cells - gids.size());
+      if (!(compression == "zstd" ? Unzstd(packed, room, bytes) : Inflate(packed, room, bytes)))
         return f.Fail("the tile layer's " + compression + " data is damaged or holds more than " +
                       std::to_string(cells) + " tiles");
     }
     if (bytes.size() % 4 != 0) return f.Fail("the tile layer's base64 data is damaged");
+    if (bytes.size() / 4 > cells - gids.size()) return TooManyTiles(cells, f);
     for (size_t i = 0; i < bytes.size(); i += 4)
       gids.push_back(bytes[i] | (bytes[i + 1] << 8) | (bytes[i + 2] << 16) |
                      (static_cast<uint32_t>(bytes[i + 3]) << 24));
@@ -126,6 +142,54 @@ bool ReadGids(const XMLElement* layer, size_t cells, std::vector<uint32_t>& gids
     }
   } else {
     return f.Fail("layer encoding \"" + encoding + "\" is not supported");
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadLayerTiles(const XMLElement* layer, int width, int height, size_t cells,
+                    std::vector<TileBlock>& blocks, Failure& f) {
+  const XMLElement* data = layer->FirstChildElement("data");
+  if (!data) return f.Fail("the tile layer has no data");
+  const std::string encoding = TextAttribute(data, "encoding");
+  const std::string compression = TextAttribute(data, "compression");
+  const bool packed = compression == "zlib" || compression == "gzip" || compression == "zstd";
+  if (!compression.empty() && !packed)
+    return f.Fail("compressed layer data (" + compression +
+                  ") is not supported: save the map with the CSV, base64, zlib, gzip or zstd "
+                  "layer format");
+  if (packed && encoding != "base64")
+    return f.Fail(compression + " layer data must be base64-encoded");
+  // All the blocks of a layer share the cells' allowance.
+  size_t used = 0;
+  auto read = [&](const XMLElement* e, TileBlock b) {
+    std::vector<uint32_t> gids;
+    if (!ReadEncoded(e, encoding, compression, cells - used, gids, f)) return false;
+    if (gids.size() != static_cast<size_t>(b.width) * static_cast<size_t>(b.height))
+      return f.Fail("the tile layer holds " + std::to_string(gids.size()) + " tiles for " +
+                    std::to_string(int64_t{b.width} * b.height) + " cells");
+    used += gids.size();
+    b.gids = std::move(gids);
+    blocks.push_back(std::move(b));
+    return true;
+  };
+  if (!data->FirstChildElement("chunk")) return read(data, TileBlock{0, 0, width, height, {}});
+  for (const XMLElement* c = data->FirstChildElement("chunk"); c; c = c->NextSiblingElement("chunk")) {
+    TileBlock b;
+    if (!IntAttribute(c, "x", 0, b.x, f) || !IntAttribute(c, "y", 0, b.y, f) ||
+        !IntAttribute(c, "width", 0, b.width, f) || !IntAttribute(c, "height", 0, b.height, f))
+      return false;
+    // Chunks lie where a map file's cells could be: far away they cannot.
+    constexpr int kFar = 1 << 20;
+    if (b.width < 1 || b.height < 1 || b.width > kFar || b.height > kFar || b.x < -kFar ||
+        b.x > kFar || b.y < -kFar || b.y > kFar)
+      return f.Fail("a chunk of " + std::to_string(b.width) + " x " + std::to_string(b.height) +
+                    " cells at " + std::to_string(b.x) + ", " + std::to_string(b.y) +
+                    " is not supported");
+    if (static_cast<size_t>(b.width) * static_cast<size_t>(b.height) > cells - used)
+      return TooManyTiles(cells, f);
+    if (!read(c, b)) return false;
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -23,8 +24,16 @@ struct Failure {
   }
 };
 
+// The most an input may ask of the reader. Our export of the largest map with
+// every side set writes 131k objects of 262k points and 6 layers; Tiled's
+// largest tile is the cell and twice aHex.
+constexpr int kMaxTmxTileSize = 100000;
+constexpr int64_t kMaxTmxObjects = 1000000;
+constexpr int64_t kMaxTmxPoints = 2000000;
+constexpr int kMaxTmxElements = 1000;
+
 struct MapHeader {
-  bool staggerX = true;
+  bool staggerX = true, staggerEven = false, infinite = false;
   int width = 0, height = 0, tileWidth = 0, tileHeight = 0, hexSide = 0;
 };
 

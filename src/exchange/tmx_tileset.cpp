@@ -25,8 +25,10 @@ uint8_t SixBit(uint8_t c) { return static_cast<uint8_t>(std::min(63, Nearest(c /
 void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector<uint8_t>& indices,
                int k) {
   const TmxShape shape = TmxShapeFor(s);
-  const int dx = shape.offsetX - t.offsetX;
-  const int dy = (shape.tileHeight + shape.offsetY - s.CellH) - (h.tileHeight + t.offsetY - t.tileHeight);
+  // Wide: the map's tile height and the offset come from the file.
+  const int64_t dx = int64_t{shape.offsetX} - t.offsetX;
+  const int64_t dy = (int64_t{shape.tileHeight} + shape.offsetY - s.CellH) -
+                     (int64_t{h.tileHeight} + t.offsetY - t.tileHeight);
   TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
   const int index = k - 1;
   const bool inSet = index < t.count;
@@ -34,10 +36,11 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const std::vector
   const int y0 = t.margin + (inSet ? index / t.columns : 0) * (t.tileHeight + t.spacing);
   for (int v = 0; v < s.CellH; ++v)
     for (int u = 0; u < s.CellW; ++u) {
-      const int ix = u + dx, iy = v + dy;
+      const int64_t ix = u + dx, iy = v + dy;
       int colour = 0;
       if (inSet && ix >= 0 && iy >= 0 && ix < t.tileWidth && iy < t.tileHeight)
-        colour = indices[static_cast<size_t>(y0 + iy) * t.image.width + (x0 + ix)];
+        colour = indices[static_cast<size_t>(y0 + iy) * static_cast<size_t>(t.image.width) +
+                         static_cast<size_t>(x0 + ix)];
       tile.pixels[static_cast<size_t>(v) * static_cast<size_t>(s.CellW) + static_cast<size_t>(u)] =
           static_cast<uint8_t>(colour);
     }

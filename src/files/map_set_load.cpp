@@ -20,10 +20,3 @@ void HoldMapSetFiles(HeldReads& held, const std::string& name) {
     lock.ReleaseSaving();
   }
 }
-
-void LoadMapSet(State& s, const std::string& name, FileProblems& problems) {
-  HeldReads held;
-  HoldMapSetFiles(held, name);
-  LoadMapData(s, name, problems);
-  LoadTileSheet(s, name, problems);
-}

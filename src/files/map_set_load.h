@@ -5,16 +5,12 @@
 #include <string>
 
 #include "model/state.h"
-#include "files/file_problems.h"
 #include "platform/safe_files.h"
 
 // The map file, tile sheet and palette file of map name are read while this
 // editor holds the map's saving lock (so no save of another editor is part
-// way through putting its files in place), then loaded; what was wrong goes
-// to problems. When the lock cannot be had in the few seconds a save waits,
-// or no editor ever made the lock file, the files are read all the same.
-void LoadMapSet(State& s, const std::string& name, FileProblems& problems);
-
-// The same read alone: while held lives, reads of the map's three files give
-// the bytes read under the lock.
+// way through putting its files in place); while held lives, reads of those
+// files give the bytes read under the lock, for the loads that follow. When
+// the lock cannot be had in the few seconds a save waits, or no editor ever
+// made the lock file, the files are read all the same.
 void HoldMapSetFiles(HeldReads& held, const std::string& name);

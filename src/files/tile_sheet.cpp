@@ -1,10 +1,12 @@
 // The tile sheet: every tile image side by side on one 800 x 600 picture.
 #include "files/tile_sheet.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/names.h"
 #include "model/numbers.h"
 #include "model/refused_files.h"
-#include "render/pages.h"
 #include "platform/dos_helpers.h"
 #include "platform/kit.h"
 #include "platform/safe_files.h"
@@ -14,49 +16,63 @@
 
 namespace {
 
+// The sheet being read: its pixels, laid out as on the screen, and the
+// colours the map will have.
+struct Sheet {
+  std::vector<uint8_t> pixels;        // kSheetW x kSheetH
+  uint8_t colours[256][3] = {};
+  uint8_t& At(int x, int y) { return pixels[static_cast<size_t>(y) * kSheetW + static_cast<size_t>(x)]; }
+  // The rectangle with corners (x1, y1), (x2, y2), cut to the sheet.
+  void Fill(int x1, int y1, int x2, int y2, int colour) {
+    for (int y = MaxOf(y1, 0); y <= MinOf(y2, kSheetH - 1); ++y)
+      for (int x = MaxOf(x1, 0); x <= MinOf(x2, kSheetW - 1); ++x) At(x, y) = static_cast<uint8_t>(colour & 0xFF);
+  }
+};
+
 SheetGrid GridOf(const State& s) { return SheetGridOf(s.CellW, s.CellH); }
 
 int SlotX(const State& s, const SheetGrid& g, int k) { return SlotX(g, s.CellW, k); }
 int SlotY(const State& s, const SheetGrid& g, int k) { return SlotY(g, s.CellH, k); }
 
-// Tile k's picture is the cell-sized rectangle of the drawing page at (x, y).
-void CaptureTile(State& s, int x, int y, int k) {
+// Tile k's picture is the cell-sized rectangle of the sheet at (x, y).
+void CaptureTile(State& s, Sheet& sheet, int x, int y, int k) {
   TilePicture& t = s.Tiles[static_cast<size_t>(k)];
-  ReadPixels(x, y, x + s.CellW - 1, y + s.CellH - 1, t.w, t.h, t.pixels);
+  t.w = s.CellW;
+  t.h = s.CellH;
+  t.pixels.resize(static_cast<size_t>(t.w) * static_cast<size_t>(t.h));
+  for (int v = 0; v < t.h; ++v)
+    std::memcpy(&t.pixels[static_cast<size_t>(v) * static_cast<size_t>(t.w)], &sheet.At(x, y + v),
+                static_cast<size_t>(t.w));
 }
 
-void CutSlots(State& s, const SheetGrid& g) {
+void CutSlots(State& s, Sheet& sheet, const SheetGrid& g) {
   int last = MinOf(g.slots, s.TileCount);
-  for (int k = 1; k <= last; ++k) CaptureTile(s, SlotX(s, g, k), SlotY(s, g, k), k);
+  for (int k = 1; k <= last; ++k) CaptureTile(s, sheet, SlotX(s, g, k), SlotY(s, g, k), k);
 }
 
 // Plain colour squares; the picture also gets the colour-3 outlines, drawn
 // after each capture so the tiles themselves stay plain.
-void GenerateSheet(State& s, const SheetGrid& g) {
-  ClearClipArea(0);
+void GenerateSheet(State& s, Sheet& sheet, const SheetGrid& g) {
+  std::fill(sheet.pixels.begin(), sheet.pixels.end(), 0);
   for (int k = 1; k <= g.slots; ++k) {
     int x = SlotX(s, g, k), y = SlotY(s, g, k);
-    FillBox(x, y, x + s.CellW - 1, y + s.CellH - 1, k);
-    if (k <= s.TileCount) CaptureTile(s, x, y, k);
-    DrawBox(x, y, x + s.CellW, y + s.CellH, 3);
+    sheet.Fill(x, y, x + s.CellW - 1, y + s.CellH - 1, k);
+    if (k <= s.TileCount) CaptureTile(s, sheet, x, y, k);
+    // The outline runs one pixel beyond the slot, over its neighbours' edges.
+    sheet.Fill(x, y, x + s.CellW, y, 3);
+    sheet.Fill(x, y + s.CellH, x + s.CellW, y + s.CellH, 3);
+    sheet.Fill(x, y, x, y + s.CellH, 3);
+    sheet.Fill(x + s.CellW, y, x + s.CellW, y + s.CellH, 3);
   }
-}
-
-// Tiles the sheet has no slot for still need a picture: every reader draws
-// tiles 1..TileCount.
-void BlankExtraTiles(State& s, const SheetGrid& g) {
-  if (s.TileCount <= g.slots) return;
-  FillBox(0, 0, s.CellW - 1, s.CellH - 1, 0);
-  for (int k = g.slots + 1; k <= s.TileCount; ++k) CaptureTile(s, 0, 0, k);
 }
 
 // A slot as an empty slot of a saved sheet shows it: colour 0, with the
 // colour-3 grid line along its top row and left column.
-bool PlainSlot(const State& s, const SheetGrid& g, int k) {
+bool PlainSlot(const State& s, Sheet& sheet, const SheetGrid& g, int k) {
   const int x0 = SlotX(s, g, k), y0 = SlotY(s, g, k);
   for (int y = y0; y < y0 + s.CellH; ++y)
     for (int x = x0; x < x0 + s.CellW; ++x) {
-      const int c = GetPixel(x, y);
+      const int c = sheet.At(x, y);
       if (c != 0 && !(c == 3 && (x == x0 || y == y0))) return false;
     }
   return true;
@@ -65,39 +81,42 @@ bool PlainSlot(const State& s, const SheetGrid& g, int k) {
 // After a refused or missing map file the blank map's two tiles would make
 // the next save drop every other picture of the sheet (one made in a paint
 // program, say): the tiles run to the last slot that holds one.
-void TakeEveryHeldTile(State& s, const SheetGrid& g) {
+void TakeEveryHeldTile(State& s, Sheet& sheet, const SheetGrid& g) {
   int last = s.TileMax;
-  while (last > s.TileCount && PlainSlot(s, g, last)) --last;
+  while (last > s.TileCount && PlainSlot(s, sheet, g, last)) --last;
   if (last <= s.TileCount) return;
   s.TileCount = last;
   ClearTilePictures(s);
   BlankTilePictures(s, s.TileCount);
 }
 
-// The map's palette file over the display palette; why not, when it was refused.
-std::string LoadMapPalette(State& s, const std::string& pal) {
+// The map's palette file over the colours so far; why not, when it was refused.
+std::string LoadMapPalette(State& s, Sheet& sheet, const std::string& pal) {
   std::string why;
-  if (FileExists(pal) && !LoadPaletteText(pal, &why)) {
+  if (FileExists(pal) && !ReadPaletteText(pal, sheet.colours, &why)) {
     NoteRefusedFile(s, pal);
     if (why.empty()) why = "unreadable palette";
   }
   return why;
 }
 
-
 }  // namespace
 
 void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
   if (s.TileCount == 0) s.TileCount = 2;
   s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
+  // Tiles the sheet has no slot for keep these colour-0 pictures: every
+  // reader draws tiles 1..TileCount.
   ClearTilePictures(s);
   BlankTilePictures(s, s.TileCount);
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  ClipTo(kScreenLayout.screen);
-  // The sheet is drawn on the screen to be cut; the user's screen comes back.
-  SaveWholeScreen(s.ScreenXms);
+  // A picture smaller than the sheet leaves the rest as the screen shows it,
+  // and the colours it does not set stay those on the screen.
+  Sheet sheet;
+  sheet.pixels.assign(PagePixels(ActiveDrawPage()), PagePixels(ActiveDrawPage()) + kSheetW * kSheetH);
+  KitPalette(sheet.colours);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string pal = MapFileName(name, ".pal");
@@ -111,10 +130,10 @@ void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
       // A paint program's true-colour save: its colours become the nearest
       // ones of the palette the map will have.
       converted = true;
-      palError = LoadMapPalette(s, pal);
-      drawn = ImportTrueColourImage(picture, 0, 0, &readError);
+      palError = LoadMapPalette(s, sheet, pal);
+      drawn = DecodeTrueColourImage(picture, sheet.pixels.data(), sheet.colours, &readError);
     } else if (drawn) {
-      drawn = ImportImageBytes(picture, 0, 0, &readError);
+      drawn = DecodeImageBytes(picture, sheet.pixels.data(), sheet.colours, &readError);
       // A 1- or 4-bit sheet keeps its indices, but a save writes them as an
       // 8-bit sheet of the map's palette: the original is kept then.
       if (drawn && PictureBits(picture) < 8) NoteRefusedFile(s, bmp);
@@ -122,29 +141,28 @@ void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
     if (drawn) {
       // A blank map stands in for the map file: its two tiles are not the sheet's.
       const std::string bin = MapFileName(name, ".bin");
-      if (WasRefused(s, bin) || !FileExists(bin)) TakeEveryHeldTile(s, g);
-      CutSlots(s, g);
+      if (WasRefused(s, bin) || !FileExists(bin)) TakeEveryHeldTile(s, sheet, g);
+      CutSlots(s, sheet, g);
       // The true-colour original is kept when a save replaces it.
       if (converted) NoteRefusedFile(s, bmp);
     } else {
       // The damaged sheet stays on disk untouched until the user saves, who
       // gets it kept under a backup name.
       NoteRefusedFile(s, bmp);
-      GenerateSheet(s, g);
+      GenerateSheet(s, sheet, g);
       if (readError.empty()) readError = "unreadable picture";
     }
   } else {
-    GenerateSheet(s, g);
-    if (!ExportBmp(bmp, &writeError) && writeError.empty()) writeError = "write failed";
+    GenerateSheet(s, sheet, g);
+    if (!WriteFileSafely(bmp, EncodeBmp(sheet.pixels.data(), sheet.colours), &writeError) &&
+        writeError.empty())
+      writeError = "write failed";
   }
-  BlankExtraTiles(s, g);
 
   // Over the colours an indexed sheet brought; a true-colour sheet had it read first.
-  if (!converted) palError = LoadMapPalette(s, pal);
+  if (!converted) palError = LoadMapPalette(s, sheet, pal);
 
-  RestoreWholeScreen(s.ScreenXms);
-  // The sheet and the palette file set the colours on the screen.
-  KitPalette(s.Colours);
+  std::memcpy(s.Colours, sheet.colours, sizeof s.Colours);
   RememberSavedPictures(s);
 
   if (!readError.empty()) {

@@ -117,6 +117,9 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
+// The colours of a palette text file into palette, with LoadPaletteText's
+// refusals; palette stays as it was on one.
+bool ReadPaletteText(const std::string& file, uint8_t palette[256][3], std::string* error = nullptr);
 // The text SavePaletteText writes, for the current palette or a given one.
 std::vector<uint8_t> EncodePaletteText();
 std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]);
@@ -151,6 +154,14 @@ bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y,
 // The same for a picture already in memory; safe for any bytes.
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,
                       std::string* error = nullptr);
+// ImportImageBytes and ImportTrueColourImage at (0, 0), onto a canvas of
+// kScreenW x kScreenH indices held outside the kit instead of the drawing
+// page: the colour table goes into palette, the true-colour picture is
+// matched to it. Nothing of the kit changes.
+bool DecodeImageBytes(const std::vector<uint8_t>& bytes, uint8_t* canvas, uint8_t palette[256][3],
+                      std::string* error = nullptr);
+bool DecodeTrueColourImage(const std::vector<uint8_t>& bytes, uint8_t* canvas,
+                           const uint8_t palette[256][3], std::string* error = nullptr);
 
 // --- mouse -----------------------------------------------------------------
 void MousePoll();

@@ -127,11 +127,12 @@ uint8_t IndexAt(const uint8_t* row, int bits, int64_t col) {
   }
 }
 
-// Draws the picture with its top-left corner at (x, y), cut to the screen;
-// index(row, col) is the palette index of pixel col of a stored row.
-template <typename IndexOf>
-void DrawRows(Kit& k, const std::vector<uint8_t>& bytes, const BmpLayout& l, int x, int y,
-              IndexOf index) {
+// Puts the picture with its top-left corner at (x, y), cut to the screen:
+// put(x, y, indices, n) takes each row's span; index(row, col) is the
+// palette index of pixel col of a stored row.
+template <typename IndexOf, typename PutSpan>
+void EachRow(const std::vector<uint8_t>& bytes, const BmpLayout& l, int x, int y, IndexOf index,
+             PutSpan put) {
   int64_t firstCol = std::max<int64_t>(0, -static_cast<int64_t>(x));
   int64_t endCol = std::min<int64_t>(l.width, kScreenW - static_cast<int64_t>(x));
   int64_t firstRow = std::max<int64_t>(0, -static_cast<int64_t>(y));
@@ -142,8 +143,59 @@ void DrawRows(Kit& k, const std::vector<uint8_t>& bytes, const BmpLayout& l, int
     const uint8_t* row = bytes.data() + l.pixelsAt + stored * l.rowBytes;
     line.clear();
     for (int64_t c = firstCol; c < endCol; ++c) line.push_back(index(row, c));
-    CopySpan(k, static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(),
-             static_cast<int>(line.size()));
+    put(static_cast<int>(x + firstCol), static_cast<int>(y + r), line.data(), static_cast<int>(line.size()));
+  }
+}
+
+template <typename IndexOf>
+void DrawRows(Kit& k, const std::vector<uint8_t>& bytes, const BmpLayout& l, int x, int y,
+              IndexOf index) {
+  EachRow(bytes, l, x, y, index,
+          [&k](int px, int py, const uint8_t* span, int n) { CopySpan(k, px, py, span, n); });
+}
+
+template <typename IndexOf>
+void CanvasRows(uint8_t* canvas, const std::vector<uint8_t>& bytes, const BmpLayout& l, IndexOf index) {
+  EachRow(bytes, l, 0, 0, index, [canvas](int px, int py, const uint8_t* span, int n) {
+    std::memcpy(canvas + static_cast<size_t>(py) * kScreenW + static_cast<size_t>(px), span,
+                static_cast<size_t>(n));
+  });
+}
+
+// The nearest entry of the palette to each colour, as the picture files
+// store the palette; ties go to the lowest entry.
+class NearestEntry {
+ public:
+  explicit NearestEntry(const uint8_t palette[256][3]) {
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) stored_[i][c] = ScaleComponent(palette[i][c]);
+  }
+  uint8_t operator()(int red, int green, int blue) {
+    const uint32_t key = static_cast<uint32_t>(red << 16 | green << 8 | blue);
+    auto found = nearest_.find(key);
+    if (found != nearest_.end()) return found->second;
+    int best = 0, bestDistance = INT32_MAX;
+    for (int i = 0; i < 256; ++i) {
+      const int dr = red - stored_[i][0], dg = green - stored_[i][1], db = blue - stored_[i][2];
+      const int d = dr * dr + dg * dg + db * db;
+      if (d < bestDistance) best = i, bestDistance = d;
+    }
+    nearest_.emplace(key, static_cast<uint8_t>(best));
+    return static_cast<uint8_t>(best);
+  }
+
+ private:
+  int stored_[256][3];
+  std::unordered_map<uint32_t, uint8_t> nearest_;   // a sheet has few colours
+};
+
+// The colour table's entries as the colour registers take them.
+void TableColours(const std::vector<uint8_t>& bytes, const BmpLayout& l, uint8_t palette[256][3]) {
+  for (int i = 0; i < l.tableEntries; ++i) {
+    const uint8_t* c = bytes.data() + l.tableAt + static_cast<size_t>(i) * l.tableEntryBytes;
+    palette[i][0] = static_cast<uint8_t>((c[2] & 248) / 4);
+    palette[i][1] = static_cast<uint8_t>((c[1] & 248) / 4);
+    palette[i][2] = static_cast<uint8_t>((c[0] & 248) / 4);
   }
 }
 
@@ -191,10 +243,36 @@ bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y, std::stri
   if (l.bits == 24) return true;
   DrawRows(TheKit(), bytes, l, x, y,
            [&](const uint8_t* row, int64_t c) { return IndexAt(row, l.bits, c); });
-  for (int i = 0; i < l.tableEntries; ++i) {
-    const uint8_t* c = bytes.data() + l.tableAt + static_cast<size_t>(i) * l.tableEntryBytes;
-    SetPaletteEntry(i, (c[2] & 248) / 4, (c[1] & 248) / 4, (c[0] & 248) / 4);
+  uint8_t table[256][3];
+  TableColours(bytes, l, table);
+  for (int i = 0; i < l.tableEntries; ++i) SetPaletteEntry(i, table[i][0], table[i][1], table[i][2]);
+  return true;
+}
+
+bool DecodeImageBytes(const std::vector<uint8_t>& bytes, uint8_t* canvas, uint8_t palette[256][3],
+                      std::string* error) {
+  BmpLayout l;
+  if (!ReadLayout(bytes, l, error)) return false;
+  if (l.bits == 24) return true;
+  CanvasRows(canvas, bytes, l, [&](const uint8_t* row, int64_t c) { return IndexAt(row, l.bits, c); });
+  TableColours(bytes, l, palette);
+  return true;
+}
+
+bool DecodeTrueColourImage(const std::vector<uint8_t>& bytes, uint8_t* canvas,
+                           const uint8_t palette[256][3], std::string* error) {
+  BmpLayout l;
+  if (!ReadLayout(bytes, l, error, true)) return false;
+  if (l.bits < 24) {
+    SetError(error, "Bit type not supported");
+    return false;
   }
+  NearestEntry entryFor(palette);
+  const int step = l.bits / 8;
+  CanvasRows(canvas, bytes, l, [&](const uint8_t* row, int64_t c) {
+    const uint8_t* p = row + c * step;
+    return entryFor(p[2], p[1], p[0]);
+  });
   return true;
 }
 
@@ -211,24 +289,7 @@ bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y, std:
     return false;
   }
   Kit& k = TheKit();
-  // The palette as the picture files store it, to measure against.
-  int stored[256][3];
-  for (int i = 0; i < 256; ++i)
-    for (int c = 0; c < 3; ++c) stored[i][c] = ScaleComponent(k.palette[i][c]);
-  std::unordered_map<uint32_t, uint8_t> nearest;   // a sheet has few colours
-  auto entryFor = [&](int red, int green, int blue) {
-    const uint32_t key = static_cast<uint32_t>(red << 16 | green << 8 | blue);
-    auto found = nearest.find(key);
-    if (found != nearest.end()) return found->second;
-    int best = 0, bestDistance = INT32_MAX;
-    for (int i = 0; i < 256; ++i) {
-      const int dr = red - stored[i][0], dg = green - stored[i][1], db = blue - stored[i][2];
-      const int d = dr * dr + dg * dg + db * db;
-      if (d < bestDistance) best = i, bestDistance = d;   // ties: the lowest entry
-    }
-    nearest.emplace(key, static_cast<uint8_t>(best));
-    return static_cast<uint8_t>(best);
-  };
+  NearestEntry entryFor(k.palette);
   const int step = l.bits / 8;
   DrawRows(k, bytes, l, x, y, [&](const uint8_t* row, int64_t c) {
     const uint8_t* p = row + c * step;

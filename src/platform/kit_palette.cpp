@@ -86,7 +86,7 @@ bool SavePaletteText(const std::string& file, std::string* error) {
   return WriteFileSafely(file, EncodePaletteText(), error);
 }
 
-bool LoadPaletteText(const std::string& file, std::string* error) {
+bool ReadPaletteText(const std::string& file, uint8_t palette[256][3], std::string* error) {
   std::vector<uint8_t> bytes;
   if (ReadFileCapped(file, kMaxPaletteTextBytes, bytes, error) != ReadFault::kNone) {
     return false;
@@ -111,6 +111,15 @@ bool LoadPaletteText(const std::string& file, std::string* error) {
       }
     }
   }
-  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, entries[i][0], entries[i][1], entries[i][2]);
+  // As the colour registers keep them: 6 bits.
+  for (int i = 0; i < 256; ++i)
+    for (int c = 0; c < 3; ++c) palette[i][c] = static_cast<uint8_t>(entries[i][c] & 63);
+  return true;
+}
+
+bool LoadPaletteText(const std::string& file, std::string* error) {
+  uint8_t palette[256][3];
+  if (!ReadPaletteText(file, palette, error)) return false;
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
   return true;
 }

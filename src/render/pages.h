@@ -5,14 +5,11 @@
 #include "model/screen_layout.h"
 #include "model/state.h"
 #include "platform/kit.h"
+#include "platform/kit_whole_screen.h"
 
 static_assert(kScreenLayout.screen.Width() == kScreenW && kScreenLayout.screen.Height() == kScreenH);
 
 inline void ClipTo(const ScreenArea& r) { SetClip(r.x1, r.y1, r.x2, r.y2); }
-
-// The whole drawing page into a block, and back at (0, 0) under the current clip.
-inline void SaveWholeScreen(int block) { SaveRectToXms(0, 0, kScreenW - 1, kScreenH - 1, block); }
-inline void RestoreWholeScreen(int block) { RestoreRectFromXms(0, 0, block); }
 
 // Asks a guard for a 480,000-byte block of its own, freed when it closes.
 struct OwnBlock {};

@@ -12,4 +12,6 @@ void SetMapColour(Document& d, int index, int red, int green, int blue) {
   entry[2] = static_cast<uint8_t>(b);
 }
 
-void TakeShownColours(Document& d) { KitPalette(d.Colours); }
+void ShowMapColours(const Document& d) {
+  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, d.Colours[i][0], d.Colours[i][1], d.Colours[i][2]);
+}

@@ -6,5 +6,5 @@
 // One entry of the map's palette, shown at once (each value kept to 6 bits,
 // as the screen keeps it).
 void SetMapColour(Document& d, int index, int red, int green, int blue);
-// The map takes the colours on the screen: after a load that set them there.
-void TakeShownColours(Document& d);
+// The screen shows the map's colours: after a load that gave the map new ones.
+void ShowMapColours(const Document& d);

@@ -87,7 +87,7 @@ void SavePaletteFile(State& s, const std::string& name) {
       return;
     }
   }
-  if (SavePaletteText(file, &error)) {
+  if (WriteFileSafely(file, EncodePaletteText(s.Colours), &error)) {
     ForgetRefusedFile(s, file);
     RememberSavedPalette(s);
     std::string message = "Pallete saved to |" + file;
@@ -98,14 +98,9 @@ void SavePaletteFile(State& s, const std::string& name) {
   }
 }
 
-// Back to the colours the dialog opened with; the entry copy stands in when
-// the scratch file was not written on entry (an older one may be there) or
-// cannot be read back.
-void CancelChanges(State& s, bool scratchWritten, const int16_t entry[256][3]) {
-  if (scratchWritten && LoadPaletteText("tempPAL.txt")) {
-    TakeShownColours(s);
-    return;
-  }
+// Back to the colours the dialog opened with, kept in memory: a scratch file
+// in the folder would be shared with any other editor working there.
+void CancelChanges(State& s, const int16_t entry[256][3]) {
   for (int e = 0; e < 256; ++e) SetMapColour(s, e, entry[e][0], entry[e][1], entry[e][2]);
 }
 
@@ -130,16 +125,11 @@ bool ReadPaletteFile(const std::string& file, int16_t pal[256][3]) {
   return true;
 }
 
-bool ReadPalette(int16_t pal[256][3]) {
-  if (SavePaletteText("tempPAL.txt") && ReadPaletteFile("tempPAL.txt", pal)) return true;
-  // Without the scratch file the display itself still gives every colour.
-  ReadDisplayPalette(pal);
-  return false;
-}
+void ReadPalette(int16_t pal[256][3]) { ReadDisplayPalette(pal); }
 
 void EditColors(State& s, const std::string& name) {
   ModalScreen screen(s.ScreenXms);
-  const bool scratchWritten = ReadPalette(s.Palette);
+  ReadPalette(s.Palette);
   int16_t entry[256][3];
   ReadDisplayPalette(entry);
   DrawColourBox(s);
@@ -172,7 +162,7 @@ void EditColors(State& s, const std::string& name) {
         SavePaletteFile(s, name);
         done = true;
       } else if (PointInRect(x, y, 220, 380, 270, 400)) {
-        CancelChanges(s, scratchWritten, entry);
+        CancelChanges(s, entry);
         done = true;
       }
     } else if (buttons == 2) {

@@ -5,10 +5,9 @@
 
 #include "model/state.h"
 
-// Writes "tempPAL.txt" from the display palette and reads it back into pal.
-// False when the scratch file could not be written and read back: pal then
-// comes from the display, and the file on disk is not this palette.
-bool ReadPalette(int16_t pal[256][3]);
+// The display palette into pal, straight from memory: no file in the folder
+// that another editor could be writing at the same time.
+void ReadPalette(int16_t pal[256][3]);
 
 // Reads a palette text file line by line as ReadPalette does; false, with pal
 // unchanged, when the file cannot be read or has fewer than 256 lines.

@@ -5,6 +5,7 @@
 #include "files/tile_sheet.h"
 #include "platform/dos_helpers.h"
 #include "platform/safe_files.h"
+#include "render/shown_colours.h"
 #include "screens/button_box.h"
 
 namespace {
@@ -40,6 +41,7 @@ void OpenMapData(State& s, const std::string& name) {
 void OpenTileSheet(State& s, const std::string& name) {
   FileProblems problems;
   LoadTileSheet(s, name, problems);
+  ShowMapColours(s);
   ShowFileProblems(problems);
 }
 

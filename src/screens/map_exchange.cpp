@@ -18,6 +18,7 @@
 #include "files/save_set.h"
 #include "platform/safe_files.h"
 #include "render/startup_palette.h"
+#include "render/shown_colours.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   SetMapFromWords(s, std::move(words));
   FileProblems problems;
   LoadTileSheet(s, name, problems);
+  ShowMapColours(s);
   // Plain tiles or the colours as they were: an export of that would not be
   // the map's picture.
   for (const FileProblem& p : problems)

@@ -262,7 +262,7 @@ JOURNEYS = [
         key Space
         shot colours_saved
         """ + quit_unsaved(""))],
-        expect_files=["maptiles.pal", "tempPAL.txt"],
+        expect_files=["maptiles.pal"], absent_files=["tempPAL.txt"],
         checks=[("differ", "selector", "tile_editor", WHOLE),
                 ("differ", "tile_editor", "tile_drawn", (293, 40, 743, 490)),
                 ("same", "tile_drawn", "colour_picked", (293, 40, 743, 490)),

@@ -154,40 +154,52 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   struct Case {
     std::vector<std::string> args;
     const char* says;
+    int status;   // 2: a usage error, 1: a failure
   };
   const Case cases[] = {
-      {{"export"}, "export needs a target file"},
-      {{"export", "map.jpg"}, "must end in .png or .tmx"},
-      {{"export", "--fast", "map.png"}, "unknown option --fast"},
-      {{"export", "--force", "map.png"}, "unknown option --force"},
-      {{"export", "a.png", "b.png"}, "one target file only"},
-      {{"export", "--map"}, "--map needs a map name"},
-      {{"export", "--map", "../up", "map.png"}, "plain name"},
+      {{"export"}, "export needs a target file", 2},
+      {{"export", "map.jpg"}, "must end in .png or .tmx", 2},
+      {{"export", "--fast", "map.png"}, "unknown option --fast", 2},
+      {{"export", "--force", "map.png"}, "unknown option --force", 2},
+      {{"export", "a.png", "b.png"}, "one target file only", 2},
+      {{"export", "--map"}, "--map needs a map name", 2},
+      {{"export", "--map", "../up", "map.png"}, "plain name", 2},
       // Any name the editor could not have made, a backslash (a folder on
       // other systems) above all, before anything is read or written.
-      {{"export", "--map", "..\\up", "map.png"}, "plain name"},
-      {{"import", "--map", "a\\b", "absent.tmx"}, "plain name"},
-      {{"import", "--map", "my-map", "absent.tmx"}, "plain name"},
-      {{"export", "--map", "ninechars", "map.png"}, "plain name"},
-      {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found"},
-      {{"export", "--map", "cut", "map.png"}, "cut.bin: "},
-      {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found"},
-      {{"export", "--map", "badsheet", "map.png"}, "badsheet.bmp: Tile sheet could not be read: "},
-      {{"export", "--map", "badpal", "map.tmx"}, "badpal.pal: Palette file could not be read: "},
-      {{"export", "missing/map.png"}, "missing/map.png"},
-      {{"export", "missing/map.tmx"}, "missing/map"},
-      {{"export", "locked.tmx"}, "Cannot write locked.tmx: the file is read-only"},
-      {{"export", "folder.tmx"}, "Cannot write folder.tmx: it is not a regular file"},
-      {{"export", "locked2.tmx"}, "Cannot write locked2-tiles.png: the file is read-only"},
-      {{"import"}, "import needs a source file"},
-      {{"import", "map.png"}, "must be a .tmx file"},
-      {{"import", "--plain", "map.tmx"}, "unknown option --plain"},
-      {{"import", "absent.tmx"}, "absent.tmx"},
+      {{"export", "--map", "..\\up", "map.png"}, "plain name", 2},
+      {{"import", "--map", "a\\b", "absent.tmx"}, "plain name", 2},
+      {{"import", "--map", "my-map", "absent.tmx"}, "plain name", 2},
+      {{"export", "--map", "ninechars", "map.png"}, "plain name", 2},
+      {{"import", "--map", "a.b", "absent.tmx"}, "plain name", 2},
+      {{"import", "--map", "my map", "absent.tmx"}, "plain name", 2},
+      {{"import", "--map", "ab ", "absent.tmx"}, "plain name", 2},
+      {{"export", "--map", "", "map.png"}, "plain name", 2},
+      {{"export", "--map", "absent", "map.png"}, "absent.bin: Map Data File Not Found", 1},
+      {{"export", "--map", "cut", "map.png"}, "cut.bin: ", 1},
+      {{"export", "--map", "nosheet", "map.png"}, "nosheet.bmp: Tile sheet not found", 1},
+      {{"export", "--map", "badsheet", "map.png"}, "badsheet.bmp: Tile sheet could not be read: ", 1},
+      {{"export", "--map", "badpal", "map.tmx"}, "badpal.pal: Palette file could not be read: ", 1},
+      {{"export", "missing/map.png"}, "missing/map.png", 1},
+      {{"export", "missing/map.tmx"}, "missing/map", 1},
+      {{"export", "locked.tmx"}, "Cannot write locked.tmx: the file is read-only", 1},
+      {{"export", "folder.tmx"}, "Cannot write folder.tmx: it is not a regular file", 1},
+      {{"export", "locked2.tmx"}, "Cannot write locked2-tiles.png: the file is read-only", 1},
+      {{"import"}, "import needs a source file", 2},
+      {{"import", "map.png"}, "must be a .tmx file", 2},
+      {{"import", "--plain", "map.tmx"}, "unknown option --plain", 2},
+      {{"import", "absent.tmx"}, "absent.tmx", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));
+    std::string line;
+    for (const std::string& a : c.args) line += "[" + a + "]";
+    SCOPED_TRACE(line);
     const CommandRun run = RunAtlas(folder, c.args);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, c.status);
+    // A usage error is one line that says where the rest is told.
+    if (c.status == 2) {
+      EXPECT_TRUE(Contains(run.err, "(try orbelin-atlas --help)\n")) << run.err;
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(Contains(run.err, c.says)) << run.err;
     EXPECT_EQ(FilesIn(folder), before);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -118,24 +119,26 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
 
 // The tile layer rewritten in Tiled's other layer formats.
 const char* const kRecode = R"(
-import base64, gzip, re, sys, zlib
+import base64, gzip, re, subprocess, sys, zlib
 text = open(sys.argv[1]).read()
 csv = re.search(r'<data encoding="csv">(.*?)</data>', text, re.S)
 gids = [int(v) for v in csv.group(1).replace(",", " ").split()]
 raw = b"".join(g.to_bytes(4, "little") for g in gids)
-packed = {"base64": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw)}[sys.argv[2]]
+def zstd(data):
+    return subprocess.run(["/usr/bin/zstd", "-q", "-c"], input=data, stdout=subprocess.PIPE, check=True).stdout
+packed = {"base64": raw, "zlib": zlib.compress(raw), "gzip": gzip.compress(raw), "zstd": zstd(raw)}[sys.argv[2]]
 attributes = 'encoding="base64"' + ("" if sys.argv[2] == "base64" else ' compression="%s"' % sys.argv[2])
 data = "<data %s>\n   %s\n  </data>" % (attributes, base64.b64encode(packed).decode())
 open(sys.argv[3], "w").write(text[:csv.start()] + data + text[csv.end():])
 )";
 
-TEST(TmxImport, LayerDataInBase64ZlibAndGzipComesBackTheSame) {
+TEST(TmxImport, LayerDataInBase64ZlibGzipAndZstdComesBackTheSame) {
   const std::string folder = FreshFolder("tmx_formats");
   for (const char* e : {".bin", ".pal", ".bmp"})
     fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
   ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
   WriteText(folder + "/recode.py", kRecode);
-  for (const std::string format : {"base64", "zlib", "gzip"}) {
+  for (const std::string format : {"base64", "zlib", "gzip", "zstd"}) {
     SCOPED_TRACE(format);
     const CommandRun recode =
         RunCommand(folder, {"/usr/bin/python3", "recode.py", "map.tmx", format, "re.tmx"});
@@ -148,6 +151,159 @@ TEST(TmxImport, LayerDataInBase64ZlibAndGzipComesBackTheSame) {
     const CommandRun run = RunAtlas(folder, {"import", "--map", format, format + ".tmx"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadMapFiles(folder, format) == ReadMapFiles(folder, "maptiles"));
+  }
+}
+
+// Our export of a map rewritten as a Tiled user may have it: the tile layer
+// split into layers (one in a group, one beneath them hidden, a hidden group),
+// moved by an offset the layer undoes, given an even stagger index, or
+// written in chunks of an infinite map.
+const char* const kVariant = R"py(
+import re, sys
+text = open(sys.argv[1]).read()
+kind, w, h, updown = sys.argv[3], int(sys.argv[4]), int(sys.argv[5]), sys.argv[6] == "updown"
+m = re.search(r'<layer id="1" name="Terrain" width="(\d+)" height="(\d+)">\s*<data encoding="csv">(.*?)</data>\s*</layer>', text, re.S)
+cols, rows = int(m.group(1)), int(m.group(2))
+gids = [int(v) for v in m.group(3).replace(",", " ").split()]
+def layer(i, name, g, extra=""):
+    body = ",\n".join(",".join(str(v) for v in g[r * cols:(r + 1) * cols]) for r in range(rows))
+    return '<layer id="%d" name="%s" width="%d" height="%d"%s>\n<data encoding="csv">\n%s\n</data>\n</layer>\n' % (i, name, cols, rows, extra, body)
+if kind == "layers":
+    even = [v if i % cols % 2 == 0 else 0 for i, v in enumerate(gids)]
+    odd = [v if i % cols % 2 == 1 else 0 for i, v in enumerate(gids)]
+    new = (layer(7, "Under", [1] * len(gids), ' visible="0"') +
+           '<group id="8" name="Ground">\n' + layer(9, "Even", even) + '</group>\n' +
+           layer(10, "Odd", odd) +
+           '<group id="11" name="Old" visible="0">\n' + layer(12, "Older", [2] * len(gids)) + '</group>\n')
+elif kind == "offset":
+    # Two lines back along the staggered axis and one across in the data;
+    # the group and layer offsets put it back (whole cells both, each an odd
+    # number of lines along the staggered axis).
+    dc, dr = (2, 1) if updown else (1, 2)
+    moved = [0] * len(gids)
+    for i, v in enumerate(gids):
+        c, r = i % cols, i // cols
+        if c >= dc and r >= dr:
+            moved[(r - dr) * cols + c - dc] = v
+    group = (w, h // 2 + h) if updown else (w // 2 + w, h)
+    own = (w, -(h // 2)) if updown else (-(w // 2), h)
+    new = ('<group id="8" name="Moved" offsetx="%d" offsety="%d">\n' % group +
+           layer(9, "Terrain", moved, ' offsetx="%d" offsety="%d"' % own) + '</group>\n')
+    keep = [v if (i % cols < dc or i // cols < dr) else 0 for i, v in enumerate(gids)]
+    new += layer(10, "Edge", keep)
+elif kind == "even":
+    text = text.replace('staggerindex="odd"', 'staggerindex="even"')
+    new = m.group(0)
+elif kind == "infinite":
+    # Chunks of 4 x 4 from cell -4, -4: the map's cells lie 4 columns and rows on.
+    text = text.replace('infinite="0"', 'infinite="1"')
+    chunks = ""
+    for y0 in range(-4, rows - 4, 4):
+        for x0 in range(-4, cols - 4, 4):
+            vals = []
+            for y in range(y0, y0 + 4):
+                for x in range(x0, x0 + 4):
+                    c, r = x + 4, y + 4
+                    vals.append(gids[r * cols + c] if c < cols and r < rows else 0)
+            chunks += '<chunk x="%d" y="%d" width="4" height="4">\n%s\n</chunk>\n' % (x0, y0, ",".join(map(str, vals)))
+    new = '<layer id="1" name="Terrain" width="%d" height="%d">\n<data encoding="csv">\n%s</data>\n</layer>\n' % (cols, rows, chunks)
+text = text[:m.start()] + new + text[m.end():]
+open(sys.argv[2], "w").write(text)
+)py";
+
+// Tiled's picture of a map with its object layers left out.
+CommandRun RasterizeTiles(const std::string& folder, const std::string& tmx, const std::string& png) {
+  std::vector<std::string> argv = {"/usr/bin/tmxrasterizer"};
+  for (const char* l : {"Road1", "Road2", "River1", "River2"}) {
+    argv.push_back("--hide-layer");
+    argv.push_back(l);
+  }
+  argv.push_back(tmx);
+  argv.push_back(png);
+  return RunCommand(folder, argv,
+                    {"PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
+                     "XDG_RUNTIME_DIR=" + folder});
+}
+
+TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
+  struct Case {
+    const char* kind;
+    int grain;
+    bool same;        // the map's own files come back byte for byte
+    int extraColumns; // else: the imported map's size against the original's
+    int extraRows;
+  };
+  const Case cases[] = {{"layers", -1, true, 0, 0},   {"layers", 0, true, 0, 0},
+                        {"offset", -1, true, 0, 0},   {"offset", 0, true, 0, 0},
+                        {"infinite", -1, true, 0, 0}, {"infinite", 0, true, 0, 0},
+                        {"even", -1, false, 1, 0},    {"even", 0, false, 0, 1}};
+  for (const Case& k : cases) {
+    const std::string name = std::string(k.kind) + (k.grain ? "_updown" : "_across");
+    SCOPED_TRACE(name);
+    const std::string folder = FreshFolder("tmx_variant_" + name);
+    MapSpec m;
+    m.grain = k.grain;
+    m.columns = 9;
+    m.rows = 7;
+    m.cellW = 40;
+    m.cellH = 36;
+    m.aHex = 8;
+    m.sides = MapSpec::kNoSides;
+    m.numbers = m.dots = m.hexsides = -1;
+    WriteMap(folder, "maptiles", m);
+    ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+    WriteText(folder + "/variant.py", kVariant);
+    const CommandRun made = RunCommand(
+        folder, {"/usr/bin/python3", "variant.py", "map.tmx", "made.tmx", k.kind,
+                 std::to_string(m.cellW), std::to_string(m.cellH), k.grain ? "updown" : "across"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    // As Tiled saves it: the same map in Tiled's own words.
+    ASSERT_EQ(TiledResave(folder, "made.tmx", "saved.tmx").status, 0);
+    for (const std::string file : {"made", "saved"}) {
+      SCOPED_TRACE(file);
+      const CommandRun run = RunAtlas(folder, {"import", "--map", file, file + ".tmx"});
+      ASSERT_EQ(run.status, 0) << run.err;
+      if (k.same) {
+        EXPECT_TRUE(ReadMapFiles(folder, file) == ReadMapFiles(folder, "maptiles"));
+        continue;
+      }
+      const std::vector<uint8_t> bin = ReadBytes(folder + "/" + file + ".bin");
+      const int columns = Word(bin, 7), rows = Word(bin, 9);
+      EXPECT_EQ(columns, m.columns + k.extraColumns);
+      EXPECT_EQ(rows, m.rows + k.extraRows);
+      // Every cell's centre shows what Tiled shows there; one line more on
+      // the left (top) puts Tiled's first line where our second is.
+      ASSERT_EQ(RunAtlas(folder, {"export", "--map", file, "--plain", file + ".png"}).status, 0);
+      ASSERT_EQ(RasterizeTiles(folder, file + ".tmx", file + "-tiled.png").status, 0);
+      const PngImage ours = ReadPicture(folder + "/" + file + ".png");
+      const PngImage theirs = ReadPicture(folder + "/" + file + "-tiled.png");
+      const bool upDown = m.grain != 0;
+      const int shiftX = (upDown ? m.aHex : m.cellW / 2) - k.extraColumns * m.cellW;
+      const int shiftY = (upDown ? m.cellH / 2 : m.aHex) - k.extraRows * m.cellH;
+      int wrong = 0, shown = 0;
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+          const int x = c * m.cellW - (!upDown && r % 2 == 0 ? m.cellW / 2 : 0) + m.cellW / 2;
+          const int y = r * m.cellH - (upDown && c % 2 == 0 ? m.cellH / 2 : 0) + m.cellH / 2;
+          const bool tile = Word(bin, CellWordAt(columns, c, r, 0)) != 0;
+          const size_t i = static_cast<size_t>(y) * ours.width + x;
+          const int tx = x + shiftX, ty = y + shiftY;
+          const bool inside = tx >= 0 && ty >= 0 && tx < theirs.width && ty < theirs.height;
+          const size_t j = inside ? 4 * (static_cast<size_t>(ty) * theirs.width + tx) : 0;
+          const bool drawn = inside && theirs.pixels[j + 3] == 255;
+          if (x < 0 || y < 0) continue;
+          shown += tile;
+          if (tile != drawn) {
+            ++wrong;
+            continue;
+          }
+          if (!tile) continue;
+          const size_t e = 3 * size_t{ours.pixels[i]};
+          for (int q = 0; q < 3; ++q) wrong += ours.palette[e + q] != theirs.pixels[j + q];
+        }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_GE(shown, m.columns * m.rows - m.columns);
+    }
   }
 }
 
@@ -301,10 +457,6 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
                                      good.substr(tilesetAt, (tilesetEnd - tilesetAt) / 2));
   external.replace(tilesetAt, tilesetEnd - tilesetAt, "<tileset firstgid=\"1\" source=\"cut.tsx\"/>");
   WriteText(folder + "/cuttsx.tmx", external);
-  std::string grouped = good;
-  grouped.insert(grouped.find("</layer>") + 8, "</group>");
-  grouped.insert(grouped.find("<layer "), "<group id=\"9\" name=\"Ground\">");
-  WriteText(folder + "/grouped.tmx", grouped);
   variant("nopicture.tmx", "good-tiles.png", "gone.png");
   variant("square.tmx", "orientation=\"hexagonal\"", "orientation=\"orthogonal\"");
   variant("huge.tmx", "width=\"32\" height=\"22\" tilewidth", "width=\"30000\" height=\"22\" tilewidth");
@@ -320,7 +472,50 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("two.tmx", "<layer ", "<tileset firstgid=\"500\" source=\"more.tsx\"/>\n    <layer ");
   variant("zstd.tmx", "<data encoding=\"csv\">", "<data encoding=\"base64\" compression=\"zstd\">");
   variant("big.tmx", "tilewidth=\"50\" tileheight=\"50\" tilecount", "tilewidth=\"250\" tileheight=\"50\" tilecount");
-  variant("lefty.tmx", "staggerindex=\"odd\"", "staggerindex=\"even\"");
+  // A zstd frame of a million zero bytes, far more than the layer's cells.
+  const CommandRun bomb = RunCommand(
+      folder, {"/bin/sh", "-c",
+               "head -c 1000000 /dev/zero | /usr/bin/zstd -q -c | base64 -w0 > bomb.b64"});
+  ASSERT_EQ(bomb.status, 0) << bomb.err;
+  {
+    const size_t from = good.find("<data encoding=\"csv\">"), to = good.find("</data>");
+    WriteText(folder + "/bomb.tmx",
+              good.substr(0, from) + "<data encoding=\"base64\" compression=\"zstd\">" +
+                  ReadText(folder + "/bomb.b64") + good.substr(to));
+  }
+  fs::remove(folder + "/bomb.b64");
+  variant("chunks.tmx", "<data encoding=\"csv\">",
+          "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2000000\" height=\"1\">1</chunk>");
+  {
+    // The same layer twice, both drawn.
+    const size_t from = good.find("<layer "), to = good.find("</layer>") + 8;
+    std::string twice = good;
+    twice.insert(to, good.substr(from, to - from));
+    WriteText(folder + "/overlap.tmx", twice);
+  }
+  // Huge numbers where the geometry computes with them: an aHex no map file
+  // holds, either way, and a map tile taller than any with an offset added.
+  variant("ahexhigh.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"2147483647\"");
+  variant("ahexlow.tmx", "name=\"aHex\" type=\"int\" value=\"9\"",
+          "name=\"aHex\" type=\"int\" value=\"-2147483648\"");
+  {
+    std::string tall = good;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"tileheight=\"50\" infinite",
+                                                                       "tileheight=\"2147483000\" infinite"},
+                                   {"<tileoffset x=\"9\" y=\"0\"", "<tileoffset x=\"9\" y=\"90000\""}})
+      tall.replace(tall.find(from), from.size(), to);
+    WriteText(folder + "/tall.tmx", tall);
+  }
+  // One road of more points than any map holds: refused, not read for minutes.
+  {
+    std::string points;
+    for (int i = 0; i <= 2000000; ++i) points += i % 2 ? "50,0 " : "0,0 ";
+    std::string endless = good;
+    const size_t at = endless.find("<polyline points=\"") + 18;
+    endless.replace(at, endless.find('"', at) - at, points);
+    WriteText(folder + "/endless.tmx", endless);
+  }
   // Sparse: refused by its size before a byte of it is read.
   WriteText(folder + "/vast.tmx", good);
   fs::resize_file(folder + "/vast.tmx", std::uintmax_t{300} << 20);
@@ -334,7 +529,6 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   const Case cases[] = {
       {{"cut.tmx"}, "is not a complete TMX file"},
       {{"cuttsx.tmx"}, "cut.tsx is not a complete TSX tileset"},
-      {{"grouped.tmx"}, "layer groups are not supported"},
       {{"nopicture.tmx"}, "gone.png"},
       {{"square.tmx"}, "orientation \"orthogonal\" is not supported"},
       {{"huge.tmx"}, "30000 x 22 cells is more than a map file holds"},
@@ -346,9 +540,15 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
       {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
       {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
-      {{"zstd.tmx"}, "compressed layer data (zstd) is not supported"},
+      {{"zstd.tmx"}, "the tile layer's base64 data is damaged"},
+      {{"bomb.tmx"}, "the tile layer's zstd data is damaged or holds more than 704 tiles"},
+      {{"chunks.tmx"}, "a chunk of 2000000 x 1 cells at 0, 0 is not supported"},
+      {{"overlap.tmx"}, "cells where two visible tile layers both have a tile are not supported"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
-      {{"lefty.tmx"}, "staggerindex \"even\" is not supported"},
+      {{"ahexhigh.tmx"}, "the property aHex = 2147483647 is outside what a map file holds"},
+      {{"ahexlow.tmx"}, "the property aHex = -2147483648 is outside what a map file holds"},
+      {{"tall.tmx"}, "the map's tile size 68 x 2147483000 with a hex side of 32 is not supported"},
+      {{"endless.tmx"}, "more than 1000000 objects or 2000000 polyline points"},
       {{"vast.tmx"}, "larger than any valid one"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},
   };

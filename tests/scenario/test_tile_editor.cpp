@@ -1,6 +1,9 @@
 // The tile editor through the whole program: tools, undo, flips, tool bar,
 // readout, colours, and the edited tile back in the store and the tile sheet.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -272,12 +275,13 @@ TEST(TileEditor, EditedTileGoesBackToTheStoreTheMapAndTheTileSheet) {
   }
 }
 
-// The display palette as the editor read it on entry (tempPAL.txt), 0..63.
-std::vector<std::vector<int>> EntryPalette(const std::string& folder) {
-  std::ifstream in(folder + "/tempPAL.txt");
-  std::vector<std::vector<int>> pal;
-  int r, g, b;
-  while (in >> r >> g >> b) pal.push_back({r, g, b});
+// The display palette, 0..63, from a shot's 8-bit colours (63 -> 255, 10 -> 41).
+std::vector<std::vector<int>> ShownPalette(const Picture& p) {
+  std::vector<std::vector<int>> pal(256, std::vector<int>(3, 0));
+  for (int e = 0; e < 256; ++e)
+    for (int c = 0; c < 3; ++c)
+      for (int v = 0; v < 64; ++v)
+        if (std::min(255L, std::lround(v * 4.05)) == p.palette[e][c]) pal[e][c] = v;
   return pal;
 }
 
@@ -292,8 +296,9 @@ TEST(TileEditorColours, GridClicksChooseTheSwatchUnderThePointer) {
   for (size_t i = 0; i < std::size(cases); ++i)
     script += "click " + At(cases[i].x, cases[i].y) + "\nshot g" + std::to_string(i) + ".bmp\n";
   RunEditor(folder, script);
-  std::vector<std::vector<int>> pal = EntryPalette(folder);
-  ASSERT_EQ(pal.size(), 256u);
+  const std::vector<std::vector<int>> pal = ShownPalette(Shot(folder, "g0.bmp"));
+  // The editor's palette is read from memory, with no scratch file in the folder.
+  EXPECT_FALSE(std::filesystem::exists(folder + "/tempPAL.txt"));
   for (size_t i = 0; i < std::size(cases); ++i) {
     const int e = cases[i].entry;
     Picture p = Shot(folder, "g" + std::to_string(i) + ".bmp");

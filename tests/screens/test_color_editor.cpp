@@ -7,6 +7,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "support/kit_fixture.h"
 #include "screens/color_editor.h"
@@ -52,16 +55,40 @@ TEST_F(PaletteReader, ShortOrMissingFileIsRefusedAndLeavesTheTable) {
   for (auto& entry : pal) ASSERT_TRUE(entry[0] == 7 && entry[1] == 7 && entry[2] == 7);
 }
 
-TEST_F(PaletteReader, ReadsTheDisplayWhenTheScratchFileCannotBeWritten) {
-  for (int e = 0; e < 256; ++e) SetPaletteEntry(e, e % 64, 63 - e % 64, (e / 4) % 64);
-  std::filesystem::create_directory("tempPAL.txt");  // in the way of the file
+// Two editors in one folder: the scratch palette another one keeps there is
+// neither read nor written by this one, and CANCEL gives back this editor's
+// own colours from memory.
+TEST_F(PaletteReader, AnotherEditorsScratchPaletteIsNeitherReadNorWritten) {
+  for (int e = 0; e < 256; ++e) SetPaletteEntry(e, 10, 20, 30);
+  ASSERT_TRUE(SavePaletteText("tempPAL.txt"));
+  std::ifstream in("tempPAL.txt", std::ios::binary);
+  const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int e = 0; e < 256; ++e)
+    SetPaletteEntry(e, PatternComponent(e, 0), PatternComponent(e, 1), PatternComponent(e, 2));
+
   int16_t pal[256][3] = {};
   ReadPalette(pal);
+  State s;
+  s.ScreenXms = XmsAlloc(480000);
+  Input().Click(322, 218);               // CenterDot red
+  Input().Click(270 + 30 * 5 + 12, 363);  // " 63"
+  Input().Click(240, 390);               // CANCEL
+  EditColors(s, "maptiles");
+  EXPECT_EQ(s.Palette[202][0], 63) << "the step did not reach the dialog";
   for (int e = 0; e < 256; ++e) {
-    ASSERT_EQ(pal[e][0], e % 64) << e;
-    ASSERT_EQ(pal[e][1], 63 - e % 64) << e;
-    ASSERT_EQ(pal[e][2], (e / 4) % 64) << e;
+    int rgb[3];
+    GetPaletteEntry(e, rgb[0], rgb[1], rgb[2]);
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(pal[e][c], PatternComponent(e, c)) << "read: entry " << e << " component " << c;
+      ASSERT_EQ(rgb[c], PatternComponent(e, c)) << "cancelled: entry " << e << " component " << c;
+    }
   }
+  std::ifstream after("tempPAL.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
+            theirs);
+  std::vector<std::string> files;
+  for (const auto& f : std::filesystem::directory_iterator(".")) files.push_back(f.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"tempPAL.txt"});
 }
 
 // No file of this process may grow past a few bytes while this lives.
