@@ -117,8 +117,6 @@ void SetBlankMap(State& s) {
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.blank) SetHeaderValue(s, f, *f.blank);
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
-  // No file holds it: it counts as changed at quit.
-  ForgetSavedMap(s);
   s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
 }
 
@@ -136,7 +134,6 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
       s.MapRivers.At(x, y) = w[k++];
     }
   }
-  RememberLoadedMap(s, w);
   s.MapDataBuffer = std::move(w);
 }
 

@@ -17,7 +17,8 @@ std::vector<uint8_t> EncodeMapData(State& s);
 // Otherwise returns the first line of the refusal box.
 std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t>& words);
 
-// Sets the map state from words DecodeMapData accepted, as a load does.
+// Sets the map state from words DecodeMapData accepted, as a load does
+// (MapDataBuffer keeps the words as stored).
 void SetMapFromWords(State& s, std::vector<int16_t> words);
 
 // Loads the map file, or the blank map with what was wrong in problems.

@@ -163,7 +163,6 @@ void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
   if (!converted) palError = LoadMapPalette(s, sheet, pal);
 
   std::memcpy(s.Colours, sheet.colours, sizeof s.Colours);
-  RememberSavedPictures(s);
 
   if (!readError.empty()) {
     problems.push_back({FileProblemKind::kSheetUnreadable, bmp, readError});

@@ -4,6 +4,7 @@
 #include "files/map_set_load.h"
 #include "files/tile_sheet.h"
 #include "platform/dos_helpers.h"
+#include "model/unsaved.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
 #include "screens/button_box.h"
@@ -35,12 +36,18 @@ void ShowFileProblems(const FileProblems& problems) {
 void OpenMapData(State& s, const std::string& name) {
   FileProblems problems;
   LoadMapData(s, name, problems);
+  bool blank = false;
+  for (const FileProblem& p : problems) blank = blank || AboutTheMapFile(p.kind);
+  // The blank map that stands in for the file is unsaved until saved.
+  if (blank) ForgetSavedMap(s);
+  else RememberLoadedMap(s, s.MapDataBuffer);
   ShowFileProblems(problems);
 }
 
 void OpenTileSheet(State& s, const std::string& name) {
   FileProblems problems;
   LoadTileSheet(s, name, problems);
+  RememberSavedPictures(s);
   ShowMapColours(s);
   ShowFileProblems(problems);
 }

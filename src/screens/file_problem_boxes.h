@@ -10,9 +10,10 @@
 // One box a problem, in order, each waiting for OK.
 void ShowFileProblems(const FileProblems& problems);
 
-// LoadMapData, LoadTileSheet and LoadMapSet with their problems shown: the
-// map file's box comes before the tile sheet is read, as the user's screen
-// and colours stand then.
+// LoadMapData, LoadTileSheet and the two together, with their problems shown
+// and what was read taken as the saved map (the blank map that stands in for
+// a missing or refused map file stays unsaved); the map file's box comes
+// before the tile sheet is read, as the user's screen and colours stand then.
 void OpenMapData(State& s, const std::string& name);
 void OpenTileSheet(State& s, const std::string& name);
 void OpenMapSet(State& s, const std::string& name);
