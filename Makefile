@@ -4,9 +4,11 @@ BUILD ?= build
 WORKDIR ?= $(HOME)/OrbelinAtlas
 # WERROR=ON makes warnings errors (CI).
 WERROR ?= OFF
+# Where the browser build keeps the libraries it builds from Debian's sources.
+ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
-.PHONY: deps fuzz-deps package-deps build run test sanitize lto fuzz bench bench-latency pictures \
-	install deb check-deb clean
+.PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench bench-latency \
+	pictures install deb check-deb web test-web clean
 
 deps:
 	@scripts/install-deps
@@ -54,6 +56,16 @@ bench: build bench-latency
 bench-latency: build
 	python3 bench/latency.py $(BUILD)
 
+web-deps:
+	@scripts/install-deps web
+
+# The editor as a web page in build-web/; make test-web drives it in Chromium.
+web: web-deps
+	JOBS=$(JOBS) scripts/build-web "$(ATLAS_WEB_CACHE)" $(WERROR)
+
+test-web: web build
+	@scripts/test-web $(BUILD)
+
 pictures: build
 	@scripts/make-pictures $(BUILD)
 
@@ -88,4 +100,4 @@ check-deb: deb
 	@scripts/check-deb orbelin-atlas_*_amd64.deb
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz $(DEB_BUILD)
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD)

@@ -8,6 +8,9 @@
 
 #include "platform/key_codes.h"
 #include "platform/page_convert.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_page.h"
+#endif
 
 namespace {
 
@@ -118,6 +121,9 @@ bool SdlBackend::Open(std::string& error) {
   if (window_) return true;
   // Signals end the program as signals do; only the close button asks first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+#ifdef __EMSCRIPTEN__
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+#endif
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -133,8 +139,16 @@ bool SdlBackend::Open(std::string& error) {
   // memory; the GL path SDL would otherwise put between costs a whole
   // window's drawing for every picture, on the processor when there is no GPU.
   if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __EMSCRIPTEN__
+  // In a page the canvas stays 800 x 600 (the page scales it), and keys
+  // reach the program only while the canvas has the focus.
+  const uint32_t flags = 0;
+  pointerInside_ = false;
+#else
+  const uint32_t flags = SDL_WINDOW_RESIZABLE;
+#endif
   window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             kScreenW, kScreenH, SDL_WINDOW_RESIZABLE);
+                             kScreenW, kScreenH, flags);
   if (!window_ || !TakeSurface()) {
     error = SDL_GetError();
     Close();
@@ -273,7 +287,7 @@ void SdlBackend::RepaintWindow() {
 void SdlBackend::SendRow(int y, int x0, int x1, uint32_t* row) {
   std::memcpy(row, frame_.data() + static_cast<size_t>(y) * kScreenW + x0,
               static_cast<size_t>(x1 - x0) * 4);
-  if (!pointerShown_ || y < pointerY_ || y >= pointerY_ + kArrowH) return;
+  if (!pointerShown_ || !pointerInside_ || y < pointerY_ || y >= pointerY_ + kArrowH) return;
   const char* arrow = kArrow[y - pointerY_];
   const int from = std::max(x0, pointerX_), to = std::min(x1, pointerX_ + kArrowW);
   for (int x = from; x < to; ++x) {
@@ -386,7 +400,7 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
     // Not past the refresh a waiting picture is due at.
     int waitMs = kIdleWaitMs;
     if (dueAt_ >= 0) waitMs = std::min(MillisecondsUntil(dueAt_), kIdleWaitMs);
-    if (waitMs > 0 && SDL_WaitEventTimeout(&event, waitMs)) {
+    if (waitMs > 0 && WaitEvent(event, waitMs)) {
       Take(event);
       while (SDL_PollEvent(&event)) Take(event);
     }
@@ -401,6 +415,16 @@ void SdlBackend::HandOn(KitInput& input) {
   input.ctrl = (mod & KMOD_CTRL) != 0;
   input.shift = ShiftStateOf(mod) & 3;
   DisplayWhenDue();
+}
+
+bool SdlBackend::WaitEvent(SDL_Event& event, int ms) {
+#ifdef __EMSCRIPTEN__
+  // The browser delivers input only while the program gives it the tab.
+  WebYield(ms);
+  return SDL_PollEvent(&event) != 0;
+#else
+  return SDL_WaitEventTimeout(&event, ms) != 0;
+#endif
 }
 
 int SdlBackend::MillisecondsUntil(double until) {
@@ -431,7 +455,7 @@ void SdlBackend::Await(double until) {
       if (dueAt_ >= 0) continue;  // the picture is due: send it, then wait on
       return;                     // the program's deadline came
     }
-    if (SDL_WaitEventTimeout(&event, waitMs)) break;
+    if (WaitEvent(event, waitMs)) break;
   }
   // Taking it marks input for the next call too: the loop that handles it
   // may not be the one that waits next (a box closed by it, say).
@@ -443,6 +467,7 @@ void SdlBackend::Take(const SDL_Event& event) {
   tookInput_ = true;
   switch (event.type) {
     case SDL_MOUSEMOTION:
+      SetPointerInside(true);
       pending_.push_back({PendingInput::kMotion, WindowToScreenX(event.motion.x),
                           WindowToScreenY(event.motion.y)});
       break;
@@ -480,6 +505,8 @@ void SdlBackend::Take(const SDL_Event& event) {
         RepaintWindow();
       } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
         RepaintWindow();
+      } else if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
+        SetPointerInside(false);
       }
       break;
     default:
@@ -536,6 +563,19 @@ void SdlBackend::ApplyPending(KitInput& input) {
   }
 }
 
+void SdlBackend::SetPointerInside(bool inside) {
+#ifdef __EMSCRIPTEN__
+  // The page's own pointer shows outside the canvas; ours only over it.
+  if (inside == pointerInside_) return;
+  pointerInside_ = inside;
+  if (!pointerShown_) return;
+  AddWaiting(PointerBox(pointerX_, pointerY_));
+  if (dueAt_ < 0) dueAt_ = Now() + refresh_;
+#else
+  (void)inside;
+#endif
+}
+
 void SdlBackend::WarpPointer(int x, int y) {
   if (!window_ || SDL_GetMouseFocus() != window_) return;
   // The middle of the screen pixel, in window pixels.
@@ -557,6 +597,9 @@ double SdlBackend::Now() {
 void SdlBackend::SetTitle(const std::string& title) {
   title_ = title;
   if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+#ifdef __EMSCRIPTEN__
+  WebTitle(title_);
+#endif
 }
 
 bool SdlBackend::OpenAudio() {
@@ -574,6 +617,9 @@ bool SdlBackend::OpenAudio() {
 }
 
 void SdlBackend::Beep() {
+#ifdef __EMSCRIPTEN__
+  if (window_) WebBeep();
+#else
   if (!window_ || !OpenAudio()) return;
   // A short square tone, faded in and out so it does not click.
   constexpr int kRate = 22050;
@@ -589,4 +635,5 @@ void SdlBackend::Beep() {
   SDL_ClearQueuedAudio(audioDevice_);
   SDL_QueueAudio(audioDevice_, tone.data(), static_cast<uint32_t>(tone.size() * 2));
   SDL_PauseAudioDevice(audioDevice_, 0);
+#endif
 }

@@ -56,6 +56,9 @@ class SdlBackend : public Backend {
   void TakeKey(const SDL_Event& event);
   void ApplyPending(KitInput& input);
   void ToggleFullScreen();
+  void SetPointerInside(bool inside);
+  // Waits up to ms for an event; true with it in event.
+  bool WaitEvent(SDL_Event& event, int ms);
 
   // The window's pixels and where the 800 x 600 picture lies in them.
   bool TakeSurface();
@@ -84,6 +87,7 @@ class SdlBackend : public Backend {
   std::vector<PageRect> waiting_;         // changed on the frame, not yet on the window
   bool repaint_ = false;                  // the whole window must be sent
   bool pointerShown_ = false;             // the pointer in the frame as it is sent
+  bool pointerInside_ = true;             // the mouse is over the picture (a page tracks it)
   int pointerX_ = 0, pointerY_ = 0;
   double dueAt_ = -1;                     // when the waiting parts are to be shown
   double shownAt_ = -1;                   // when a picture was last sent

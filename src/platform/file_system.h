@@ -126,6 +126,8 @@ class FileSystem {
 
 // The system's own form (POSIX here; Windows and the browser bring theirs).
 FileSystem& SystemFileSystem();
+// The POSIX form itself, which the browser's form wraps.
+FileSystem& PosixFileSystemForm();
 
 // The seam the program uses: the system's, or a test's while it is set.
 FileSystem& Fs();

@@ -228,7 +228,12 @@ class PosixFileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
+FileSystem& PosixFileSystemForm() {
   static PosixFileSystem fs;
   return fs;
 }
+
+#ifndef __EMSCRIPTEN__
+// The browser's form (web/fs_web.cpp) works through this one.
+FileSystem& SystemFileSystem() { return PosixFileSystemForm(); }
+#endif

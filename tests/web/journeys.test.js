@@ -1,0 +1,178 @@
+// The editor's page in headless Chromium, measured against the replay
+// runner: the same program must show the same pictures and write the same
+// bytes in a browser tab as on Linux.
+'use strict';
+
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const w = require('./support');
+
+let site;
+before(async () => { site = await w.serve(); });
+after(() => site && site.stop());
+
+// A browser with a fresh profile for each journey, closed whatever happens.
+async function withBrowser(body) {
+  const { browser } = await w.launch();
+  try {
+    return await body(browser);
+  } finally {
+    await browser.close();
+  }
+}
+
+// The replay runner's shot after script, in a folder holding the example map.
+function expectedShot(name, script, folder = w.freshFolder(name)) {
+  if (!fs.existsSync(path.join(folder, 'maptiles.bin'))) w.seedExample(folder);
+  w.replay(folder, script + '\nshot expected.bmp\n');
+  return w.readShot(path.join(folder, 'expected.bmp'));
+}
+
+// On a difference the canvas is kept as a picture beside the test's folders.
+async function assertCanvasShows(page, expected, what) {
+  const diff = w.difference(await w.canvasPixels(page), expected);
+  if (diff.count === 0) return;
+  const kept = path.join(w.freshFolder('actual'), 'canvas.png');
+  await (await page.$('#canvas')).screenshot({ path: kept });
+  assert.fail(what + ': ' + diff.count + ' pixels differ, the first ' + diff.first + '; the canvas: ' + kept);
+}
+
+const closeCredits = 'key Enter\n';
+// Paints the cell under (60, 300), deep water, with the current tile and saves.
+const paintAndSave = closeCredits + 'click 60 300\nwait 200\nkey F7\nwait 300\n';
+
+test('the page shows the start picture the replay runner shoots', async () => {
+  const expected = expectedShot('start', 'wait 1500');
+  await withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e.message));
+    await page.goto(site.url);
+    await w.programTime(page, 1500);
+    await assertCanvasShows(page, expected, 'the canvas 1.5 s after start');
+    assert.deepEqual(errors, []);
+  });
+});
+
+test('a painted cell saved with F7 is still there after a reload', async () => {
+  const folder = w.freshFolder('paint');
+  const start = expectedShot('paint-start', 'wait 1500');
+  w.seedExample(folder);
+  w.replay(folder, paintAndSave);
+  const painted = expectedShot('paint', 'wait 1500', folder);
+  assert.notEqual(w.difference(painted, start).count, 0, 'the script paints nothing');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'click 60 300\nwait 200\n');
+    await page.waitForFunction(() => AtlasPage.state().unsaved, { timeout: 10000 });
+    // Unsaved: leaving asks first, and staying keeps the tab as it is.
+    const asked = new Promise((resolve) => page.once('dialog', async (d) => {
+      resolve(d.type());
+      await d.dismiss();
+    }));
+    page.reload().catch(() => {});
+    assert.equal(await asked, 'beforeunload');
+    await w.play(page, 'key F7\n');
+    await w.saved(page);
+    await page.reload();
+    await w.programTime(page, 1500);
+    await assertCanvasShows(page, painted, 'after F7 and a reload');
+  });
+});
+
+// Roads, a river, a scroll, paint, an undo (26: Ctrl+Z), then save and export.
+const editing = closeCredits + [
+  'click 300 250', 'click 420 330',
+  'key Space', 'click 350 262', 'click 455 262',
+  'key Space', 'key Space', 'key Space', 'click 380 390', 'click 390 400',
+  'key Space',
+  'key Right', 'key Down', 'click 500 400', 'click 560 420',
+  'key 26',
+  // Each of F7 and F9 ends with a box that a key closes.
+  'wait 300', 'key F7', 'wait 500', 'key Enter', 'wait 300', 'key F9', 'wait 500', 'key Enter',
+  'wait 300',
+].join('\n') + '\n';
+
+test('Download gives the files the replay runner saves for the same edits', async () => {
+  const folder = w.freshFolder('edits');
+  w.seedExample(folder);
+  const before = Object.fromEntries(['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']
+    .map((f) => [f, fs.readFileSync(path.join(folder, f))]));
+  w.replay(folder, editing);
+  assert.ok(!fs.readFileSync(path.join(folder, 'maptiles.bin')).equals(before['maptiles.bin']),
+    'the edits change nothing in the map file');
+  const downloads = w.freshFolder('downloads');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.downloadsTo(page, downloads);
+    await w.programTime(page, 1500);
+    await w.play(page, editing);
+    await w.saved(page);
+    await page.click('#download');
+    await w.waitForFile(path.join(downloads, 'maptiles.zip'));
+    await page.click('#exports');
+    await w.waitForFile(path.join(downloads, 'maptiles-export.zip'), page);
+  });
+  const map = w.unzip(path.join(downloads, 'maptiles.zip'), path.join(downloads, 'map'));
+  assert.deepEqual(map, ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']);
+  const exported = w.unzip(path.join(downloads, 'maptiles-export.zip'), path.join(downloads, 'export'));
+  assert.deepEqual(exported, ['maptiles-tiles.png', 'maptiles.png', 'maptiles.tmx']);
+  for (const [dir, names] of [['map', map], ['export', exported]]) {
+    for (const name of names) {
+      const got = fs.readFileSync(path.join(downloads, dir, name));
+      assert.ok(got.equals(fs.readFileSync(path.join(folder, name))), name + ' differs from the replay\'s');
+    }
+  }
+});
+
+test('Open of a map from the computer shows it', async () => {
+  // A map of another name: the example with a cell painted.
+  const made = w.freshFolder('made');
+  w.seedExample(made);
+  w.replay(made, paintAndSave);
+  const files = [];
+  for (const ext of ['.bin', '.bmp', '.pal']) {
+    const file = path.join(made, 'island' + ext);
+    fs.copyFileSync(path.join(made, 'maptiles' + ext), file);
+    files.push(file);
+  }
+  const shown = w.freshFolder('island');
+  for (const f of files) fs.copyFileSync(f, path.join(shown, path.basename(f)));
+  fs.writeFileSync(path.join(shown, 'default.map'), 'island');
+  const expected = expectedShot('island', 'wait 1500', shown);
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+    const reloaded = page.waitForNavigation();
+    await chooser.accept(files);
+    await reloaded;
+    await w.programTime(page, 1500);
+    assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'island');
+    await assertCanvasShows(page, expected, 'the opened map');
+  });
+});
+
+test('without storage a save fails with the program\'s box and the map stays unsaved', async () => {
+  await withBrowser(async (browser) => {
+    const page = await browser.newPage();
+    // As a private window that refuses IndexedDB.
+    await page.evaluateOnNewDocument(() => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+    });
+    await page.goto(site.url);
+    await w.programTime(page, 1500);
+    assert.match(await page.$eval('#status', (e) => e.textContent), /keeps no files/);
+    await w.play(page, closeCredits + 'click 60 300\nwait 300\n');
+    const edited = await w.canvasPixels(page);
+    await w.play(page, 'key F7\nwait 500\n');
+    assert.notEqual(w.difference(await w.canvasPixels(page), edited).count, 0, 'F7 showed no box');
+    await w.play(page, 'key Enter\nwait 500\n');
+    assert.equal(await page.evaluate(() => AtlasPage.state().unsaved), true);
+  });
+});
