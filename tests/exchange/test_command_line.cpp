@@ -1,6 +1,4 @@
 // orbelin-atlas export and import from the command line, without a display.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -10,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "exchange/exchange_support.h"
+#include "support/child_process.h"
 #include "support/replay.h"
 
 namespace {
@@ -218,11 +217,12 @@ TEST(CommandLine, APipeDeviceOrFolderInPlaceOfAFileIsRefusedAtOnceAndNamed) {
   struct Odd {
     const char* what;
     std::function<void(const std::string&)> make;
-  } odds[] = {
-      {"a pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
-      {"a folder", [](const std::string& f) { fs::create_directory(f); }},
-      {"a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
   };
+  std::vector<Odd> odds = {{"a folder", [](const std::string& f) { fs::create_directory(f); }}};
+  if (kSystemHasPipesInFolders) {   // POSIX (tests/windows-excluded.txt)
+    odds.push_back({"a pipe", [](const std::string& f) { ASSERT_TRUE(MakeNamedPipe(f)); }});
+    odds.push_back({"a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }});
+  }
   struct Use {
     const char* file;
     std::vector<std::string> args;

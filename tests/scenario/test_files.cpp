@@ -1,7 +1,5 @@
 // The map's files through the whole program: saving, starting again, damaged
 // files at start-up, and the shipped example map.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/replay.h"
 
 namespace {
@@ -99,13 +98,15 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
 // A pipe or a folder in place of the map file and the tile sheet: refused at
 // once with a box naming each (a pipe must not hang the start), left alone.
 TEST(FilesScenario, APipeOrAFolderInPlaceOfTheMapFilesIsRefusedAndLeftAlone) {
-  for (bool pipe : {true, false}) {
+  std::vector<bool> kinds = {false};
+  if (kSystemHasPipesInFolders) kinds.push_back(true);   // POSIX (tests/windows-excluded.txt)
+  for (bool pipe : kinds) {
     SCOPED_TRACE(pipe ? "pipes" : "folders");
     const std::string folder = FreshFolder(pipe ? "files_pipes" : "files_folders");
     for (const char* name : {"/maptiles.bin", "/maptiles.bmp"}) {
       const std::string file = folder + name;
       if (pipe) {
-        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        ASSERT_TRUE(MakeNamedPipe(file));
       } else {
         fs::create_directory(file);
       }
@@ -159,6 +160,29 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bin"), bin);
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
+}
+
+// Letters beyond ASCII in the folder's path reach the disk as they are: the
+// map saves there and loads back.
+TEST(FilesScenario, AMapInAFolderNamedBeyondAsciiSavesAndLoadsBack) {
+  const std::string folder = FreshFolder("beyond_ascii") + "/Kärten Åland 東京";
+  ASSERT_TRUE(fs::create_directory(Utf8Path(folder)));
+  for (const char* name : {"/maptiles.bin", "/maptiles.pal", "/maptiles.bmp"}) {
+    fs::copy_file(Utf8Path(ExampleFolder() + name), Utf8Path(folder + name));
+  }
+  // The same view in both runs: a whole redraw, the pointer on a painted cell.
+  const std::string look = "key Down\nkey Up\nmove 285 275\n";
+  const ReplayRun paint = RunReplay(folder, "key Enter\nclick 235 275\nclick 285 275\n"
+                                            "key F7\nwait 200\nkey Enter\n" + look +
+                                            "shot painted.bmp\n");
+  ASSERT_EQ(paint.status, 0) << paint.output;
+  EXPECT_NE(ReadBytes(folder + "/maptiles.bin"), ReadBytes(ExampleFolder() + "/maptiles.bin"));
+
+  const ReplayRun load = RunReplay(folder, "key Enter\n" + look + "shot loaded.bmp\n");
+  ASSERT_EQ(load.status, 0) << load.output;
+  const std::vector<uint8_t> loaded = ReadBytes(folder + "/loaded.bmp");
+  EXPECT_EQ(loaded.size(), 481078u);
+  EXPECT_TRUE(loaded == ReadBytes(folder + "/painted.bmp")) << "the loaded map is not the one saved";
 }
 
 TEST(FilesScenario, ExampleMapOpensAsDrawn) {
