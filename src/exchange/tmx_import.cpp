@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "model/numbers.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_layer_data.h"
+#include "exchange/tmx_losses.h"
 #include "exchange/tmx_reading.h"
 #include "exchange/tmx_rules.h"
 #include "exchange/tmx_tileset.h"
@@ -159,8 +161,10 @@ bool PlaceLayer(const TileLayer& l, const MapHeader& h, const State& s, size_t c
   if (!ReadLayerTiles(l.e, h.width, h.height, room, blocks, f)) return false;
   CellMove move = MoveOf(h, s, l.offsetX, l.offsetY);
   if (!move.whole) {
-    notes.push_back("the offset " + std::to_string(l.offsetX) + ", " + std::to_string(l.offsetY) +
-                    " of layer \"" + l.name + "\" is not whole cells: the layer lies as without it");
+    char offset[64];
+    std::snprintf(offset, sizeof offset, "%g, %g", l.offsetX, l.offsetY);
+    notes.push_back("the offset " + std::string(offset) + " of layer \"" + l.name +
+                    "\" is not whole cells: not imported (the layer lies as without it)");
     move = CellMove{};
   }
   for (const TileBlock& b : blocks)
@@ -514,7 +518,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);
   ok = ok && CountLayers(m, f) && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
-       ReadTilesets(tmxFile, m, sets, f) && ReadTerrain(m, h, s, origin, stacks, out.notes, f) &&
+       ReadTilesets(tmxFile, m, sets, f) && ReadTerrain(m, h, s, origin, stacks, out.losses, f) &&
        UseTilesets(stacks, sets, used, direct, f);
   const Tileset* t = ok ? &sets[static_cast<size_t>(direct)] : nullptr;
   if (ok) PlaceTerrain(stacks, sets, direct, s, highest, newTiles);
@@ -539,7 +543,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     ok = ReadSideLayers(m,
                         {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
                          -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
-                        s, out.notes, left, f);
+                        s, out.losses, left, f);
   }
   if (!ok) {
     // Every message names the file it is about.
@@ -554,6 +558,15 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
       if (s.MapTerrain.At(c, r) < 0)
         s.MapTerrain.At(c, r) = static_cast<int16_t>(first - 1 - s.MapTerrain.At(c, r));
   RestoreRawCells(props, s);
+  ListLosses(m, out.losses);
+  for (const Tileset* u : used) {
+    const std::string what = "tileset \"" + u->name + "\"";
+    if (u->animated > 0)
+      out.losses.push_back("the animations of " + Things(u->animated, "tile") + " of " + what +
+                           " not imported (their first picture is)");
+    if (u->properties > 0)
+      out.losses.push_back(Things(u->properties, "property") + " of " + what + " not imported");
+  }
 
   const PngImage joined = JoinPictures(used);
   std::vector<uint8_t> indices;

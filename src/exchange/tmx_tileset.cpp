@@ -58,6 +58,16 @@ bool ReadOneTileset(const std::string& tmxFile, const XMLElement* e, Tileset& t,
     e = tsx.FirstChildElement("tileset");
     if (!e) return f.Fail(owner + " holds no tileset");
   }
+  t.name = TextAttribute(e, "name");
+  for (const XMLElement* p = e->FirstChildElement("properties"); p; p = nullptr)
+    for (const XMLElement* q = p->FirstChildElement("property"); q; q = q->NextSiblingElement("property"))
+      ++t.properties;
+  for (const XMLElement* tile = e->FirstChildElement("tile"); tile; tile = tile->NextSiblingElement("tile")) {
+    t.animated += tile->FirstChildElement("animation") != nullptr;
+    if (const XMLElement* p = tile->FirstChildElement("properties"))
+      for (const XMLElement* q = p->FirstChildElement("property"); q; q = q->NextSiblingElement("property"))
+        ++t.properties;
+  }
   if (!IntAttribute(e, "tilewidth", 0, t.tileWidth, f) ||
       !IntAttribute(e, "tileheight", 0, t.tileHeight, f) ||
       !IntAttribute(e, "margin", 0, t.margin, f) || !IntAttribute(e, "spacing", 0, t.spacing, f))

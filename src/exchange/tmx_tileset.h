@@ -16,6 +16,8 @@ struct Tileset {
   int firstGid = 1, tileWidth = 0, tileHeight = 0, margin = 0, spacing = 0, columns = 0;
   int count = 0, offsetX = 0, offsetY = 0;
   int top = 0;   // where its picture starts in the pictures put together
+  int animated = 0, properties = 0;   // what a map file has no place for
+  std::string name;
   std::string picture;
   PngImage image;
 };

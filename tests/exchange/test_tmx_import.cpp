@@ -343,6 +343,67 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
   }
 }
 
+TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
+  const std::string folder = FreshFolder("tmx_losses");
+  MapSpec m;
+  m.columns = 6;
+  m.rows = 5;
+  WriteMap(folder, "maptiles", m);
+  ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+  // Our own map loses nothing, so --strict takes it.
+  const CommandRun own = RunAtlas(folder, {"import", "--strict", "--map", "own", "map.tmx"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.err, "");
+
+  std::string text = ReadText(folder + "/map.tmx");
+  auto insert = [&](const std::string& before, const std::string& what) {
+    const size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, what);
+  };
+  insert("</properties>", "<property name=\"Author\" value=\"someone\"/>");
+  insert("</tileset>", "<tile id=\"0\"><properties><property name=\"kind\" value=\"grass\"/></properties>"
+                       "<animation><frame tileid=\"1\" duration=\"100\"/></animation></tile>");
+  insert("<layer id=\"1\" name=\"Terrain\"",
+         "<imagelayer id=\"20\" name=\"Backdrop\"><image source=\"map-tiles.png\"/></imagelayer>\n"
+         "<group id=\"21\" name=\"Nudged\" offsetx=\"3\"><layer id=\"22\" name=\"Speck\" width=\"6\" "
+         "height=\"5\"><data encoding=\"csv\">0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+         "</data></layer></group>\n");
+  text.replace(text.find("<layer id=\"1\" name=\"Terrain\""), 29,
+               "<layer id=\"1\" name=\"Terrain\" opacity=\"0.5\" tintcolor=\"#ff0000\"");
+  insert("</map>",
+         "<objectgroup id=\"30\" name=\"Labels\"><object id=\"90\" x=\"5\" y=\"5\"><text>Hill</text></object>"
+         "<object id=\"91\" x=\"9\" y=\"9\"><point/></object><object id=\"92\" x=\"1\" y=\"1\" width=\"4\" "
+         "height=\"4\"/></objectgroup>\n"
+         "<objectgroup id=\"31\" name=\"Old roads\" visible=\"0\"><object id=\"93\" x=\"1\" y=\"1\">"
+         "<polyline points=\"0,0 50,0\"/></object></objectgroup>\n");
+  // A road drawn as an ellipse is no road.
+  insert("</objectgroup>", "<object id=\"94\" x=\"60\" y=\"60\" width=\"20\" height=\"20\"><ellipse/></object>");
+  WriteText(folder + "/lossy.tmx", text);
+
+  const std::vector<std::string> before = FilesIn(folder);
+  const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", "lossy.tmx"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_TRUE(Contains(strict.err, "lossy.tmx: refused with --strict: 10 kinds")) << strict.err;
+  EXPECT_EQ(FilesIn(folder), before);
+
+  const CommandRun run = RunAtlas(folder, {"import", "--map", "lossy", "lossy.tmx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* says :
+       {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
+        "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
+        "note: the opacity 0.5 of layer \"Terrain\" not imported",
+        "note: the tint #ff0000 of layer \"Terrain\" not imported",
+        "note: 3 objects in layer \"Labels\" not imported",
+        "note: hidden layer \"Old roads\" not imported",
+        "note: 1 object in layer \"Road1\" not imported",
+        "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
+        "note: 1 property of tileset \"map\" not imported"})
+    EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
+  // What could come in did: the terrain, roads and rivers of the map.
+  EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
+}
+
 // The cell across side 1..3 in the UP-DOWN grain.
 void Across(int c, int r, int side, int& nc, int& nr) {
   const int p = c & 1;

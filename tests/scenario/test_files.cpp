@@ -317,3 +317,71 @@ TEST(FilesScenario, SaveWithoutAMapFileKeepsEveryTileOfTheSheet) {
 
   ExpectSheetKeptWithSevenTiles(folder, sheet);
 }
+
+namespace {
+
+// FILE/Save AS with NAME typed into the emptied name dialog.
+std::string SaveAs(const std::string& name) {
+  return "click 20 8\nclick 20 68\nkey Esc\ntype " + name + "\nkey Enter\nwait 300\n";
+}
+
+// The map's three files, for comparing.
+struct MapFiles {
+  std::vector<uint8_t> bin, pal, bmp;
+  bool operator==(const MapFiles&) const = default;
+};
+MapFiles ReadMapFilesOf(const std::string& folder, const std::string& name) {
+  return {ReadBytes(folder + "/" + name + ".bin"), ReadBytes(folder + "/" + name + ".pal"),
+          ReadBytes(folder + "/" + name + ".bmp")};
+}
+
+void PutExampleMapAs(const std::string& folder, const std::string& name) {
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/" + name + e);
+}
+
+}  // namespace
+
+// Save AS onto another map's name asks first; CANCEL keeps its files and the
+// editor's own name (F7 then saves under it), REPLACE saves over them.
+TEST(FilesScenario, SaveAsOntoAnExistingMapAsksFirst) {
+  const std::string folder = FreshFolder("files_save_as_existing");
+  PutExampleMapAs(folder, "other");
+  const MapFiles theirs = ReadMapFilesOf(folder, "other");
+  const std::string script = std::string(kOpenBlank) + "click 300 300\n" + SaveAs("other") +
+                             "shot ask.bmp\nkey Tab\nkey Enter\nwait 300\n"   // CANCEL
+                             "key F7\nwait 300\nkey Space\nwait 300\n" +
+                             SaveAs("other") + "key Enter\nwait 300\n"          // REPLACE
+                             "key Space\nwait 300\nshot default.bmp\nkey Tab\nkey Enter\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(BoxShown(folder + "/ask.bmp", {"other exists. Replace it?", ""}));
+  EXPECT_TRUE(BoxShown(folder + "/default.bmp", {"Set other", "To load when Orbeln initializes?", ""}));
+  const MapFiles saved = ReadMapFilesOf(folder, "maptiles");
+  ASSERT_FALSE(saved.bin.empty()) << "F7 after CANCEL did not save under the old name";
+  EXPECT_TRUE(ReadMapFilesOf(folder, "other") == saved);
+  EXPECT_FALSE(saved == theirs);
+  EXPECT_FALSE(fs::exists(folder + "/default.map"));
+}
+
+// A Save AS that fails leaves the editor on its old name, and asks nothing
+// about making the new name the default.
+TEST(FilesScenario, AFailedSaveAsKeepsTheOldNameAndAsksNoDefault) {
+  const std::string folder = FreshFolder("files_save_as_fails");
+  fs::create_directory(folder + "/ro.bin");   // the map file cannot be written
+  const std::string script = std::string(kOpenBlank) + "click 300 300\n" + SaveAs("ro") +
+                             "key Enter\nwait 300\n"                  // REPLACE
+                             "shot failed.bmp\nkey Enter\nwait 300\n"  // "Map not saved"
+                             "shot after.bmp\nkey F7\nwait 300\nkey Space\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(BoxShown(folder + "/failed.bmp", {"Map not saved", "ro.bin was not written:",
+                                                 "it is not a regular file", ""}));
+  Picture after;
+  ASSERT_TRUE(ReadBmp8(folder + "/after.bmp", after));
+  EXPECT_FALSE(BoxShown(after, {"Set ro", "To load when Orbeln initializes?", ""}));
+  EXPECT_TRUE(TextShownAt(after, 700, 0, " Add Tile", 0, 4));
+  EXPECT_TRUE(fs::exists(folder + "/maptiles.bin")) << "F7 did not save under the old name";
+  EXPECT_FALSE(fs::exists(folder + "/ro.pal"));
+  EXPECT_FALSE(fs::exists(folder + "/default.map"));
+}
