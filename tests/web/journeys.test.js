@@ -84,6 +84,65 @@ test('a painted cell saved with F7 is still there after a reload', async () => {
   });
 });
 
+// The page stops storing after `stores` steps of the save F7 starts, as a
+// tab closed then would; resolves to the number of steps the save took.
+async function saveStoppingAfter(page, stores) {
+  await page.evaluate((limit) => {
+    const store = Module.atlasStoreFolder;
+    window.storesDuringSave = 0;
+    Module.atlasStoreFolder = () => (++window.storesDuringSave > limit ? new Promise(() => {}) : store());
+  }, stores);
+  await w.play(page, 'key F7\n');
+}
+
+async function folderFile(page, name) {
+  return Buffer.from(await page.evaluate((n) => {
+    const path = '/atlas/' + n;
+    if (!FS.analyzePath(path).exists) return '';
+    const bytes = FS.readFile(path);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }, name), 'base64');
+}
+
+test('a reload during a save finds the old map or the new one', async () => {
+  const folder = w.freshFolder('interrupted');
+  w.seedExample(folder);
+  w.replay(folder, paintAndSave);
+  const names = ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal'];
+  const read = (dir) => names.map((n) => fs.readFileSync(path.join(dir, n)));
+  const sets = { old: read(w.examples), new: read(folder) };
+
+  // How many steps a whole save stores.
+  const steps = await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'click 60 300\nwait 200\n');
+    await saveStoppingAfter(page, Infinity);
+    await w.saved(page);
+    return page.evaluate(() => window.storesDuringSave);
+  });
+  assert.ok(steps >= 2, 'a save of three files stored in ' + steps + ' step(s)');
+
+  for (let stores = 0; stores < steps; stores++) {
+    await withBrowser(async (browser) => {
+      const page = await w.openPage(browser, site.url);
+      page.on('dialog', (d) => d.accept());
+      await w.programTime(page, 1500);
+      await w.play(page, closeCredits + 'click 60 300\nwait 200\n');
+      await saveStoppingAfter(page, stores);
+      await page.waitForFunction((n) => window.storesDuringSave > n, { timeout: 10000 }, stores);
+      await page.reload();
+      await w.programTime(page, 1500);
+      const found = [];
+      for (const n of names) found.push(await folderFile(page, n));
+      const which = Object.keys(sets).find((k) => sets[k].every((b, i) => b.equals(found[i])));
+      assert.ok(which, 'after ' + stores + ' of ' + steps + ' steps the folder holds neither set');
+    });
+  }
+});
+
 // Roads, a river, a scroll, paint, an undo (26: Ctrl+Z), then save and export.
 const editing = closeCredits + [
   'click 300 250', 'click 420 330',
