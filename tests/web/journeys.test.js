@@ -143,26 +143,24 @@ test('a reload during a save finds the old map or the new one', async () => {
   }
 });
 
-// Roads, a river, a scroll, paint, an undo (26: Ctrl+Z), then save and export.
+// Roads, a river, a scroll, paint, an undo (26: Ctrl+Z).
 const editing = closeCredits + [
   'click 300 250', 'click 420 330',
   'key Space', 'click 350 262', 'click 455 262',
   'key Space', 'key Space', 'key Space', 'click 380 390', 'click 390 400',
   'key Space',
   'key Right', 'key Down', 'click 500 400', 'click 560 420',
-  'key 26',
-  // Each of F7 and F9 ends with a box that a key closes.
-  'wait 300', 'key F7', 'wait 500', 'key Enter', 'wait 300', 'key F9', 'wait 500', 'key Enter',
-  'wait 300',
+  'key 26', 'wait 300',
 ].join('\n') + '\n';
+// Each of F7 and F9 ends with a box that a key closes.
+const saveAndExport = 'key F7\nwait 500\nkey Enter\nwait 300\nkey F9\nwait 500\nkey Enter\nwait 300\n';
 
 test('Download gives the files the replay runner saves for the same edits', async () => {
   const folder = w.freshFolder('edits');
   w.seedExample(folder);
-  const before = Object.fromEntries(['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']
-    .map((f) => [f, fs.readFileSync(path.join(folder, f))]));
-  w.replay(folder, editing);
-  assert.ok(!fs.readFileSync(path.join(folder, 'maptiles.bin')).equals(before['maptiles.bin']),
+  const before = fs.readFileSync(path.join(folder, 'maptiles.bin'));
+  w.replay(folder, editing + saveAndExport);
+  assert.ok(!fs.readFileSync(path.join(folder, 'maptiles.bin')).equals(before),
     'the edits change nothing in the map file');
   const downloads = w.freshFolder('downloads');
 
@@ -171,11 +169,23 @@ test('Download gives the files the replay runner saves for the same edits', asyn
     await w.downloadsTo(page, downloads);
     await w.programTime(page, 1500);
     await w.play(page, editing);
+    // A key typed while a box is still to come would be dropped when it
+    // closes: each box is awaited before the key that closes it.
+    await w.play(page, 'key F7\n');
     await w.saved(page);
+    await w.play(page, 'wait 300\nkey Enter\nwait 300\nkey F9\n');
+    await page.waitForFunction(() => FS.analyzePath('/atlas/maptiles-tiles.png').exists, { timeout: 30000 });
+    await w.play(page, 'wait 300\nkey Enter\nwait 300\n');
     await page.click('#download');
     await w.waitForFile(path.join(downloads, 'maptiles.zip'));
     await page.click('#exports');
     await w.waitForFile(path.join(downloads, 'maptiles-export.zip'), page);
+    // Back over the canvas, Esc and the quit box's QUIT end the editor; the
+    // page says what next.
+    const back = await w.screenPoint(page, 400, 50);
+    await page.mouse.move(back.x, back.y);
+    await w.play(page, 'wait 300\nkey Esc\nwait 1500\nclick 445 331\nwait 1000\n');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /ended.*[Rr]eload/);
   });
   const map = w.unzip(path.join(downloads, 'maptiles.zip'), path.join(downloads, 'map'));
   assert.deepEqual(map, ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']);
