@@ -8,7 +8,7 @@ WERROR ?= OFF
 ATLAS_WEB_CACHE ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/orbelin-atlas/web
 
 .PHONY: deps fuzz-deps package-deps web-deps build run test sanitize lto fuzz bench bench-latency \
-	pictures install deb check-deb web test-web clean
+	pictures install deb check-deb web test-web windows windows-configure test-windows clean
 
 deps:
 	@scripts/install-deps
@@ -99,5 +99,27 @@ deb: deps package-deps
 check-deb: deb
 	@scripts/check-deb orbelin-atlas_*_amd64.deb
 
+# The Windows build, cross-compiled with mingw-w64 against libraries built
+# once into a cache outside the clone (scripts/build-windows-libs), and its
+# zip: build-windows/dist/orbelin-atlas-windows.zip.
+WINDOWS_BUILD ?= build-windows
+
+windows-configure:
+	@scripts/install-deps windows
+	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
+		-DATLAS_WINDOWS_PREFIX="$$prefix" \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
+
+windows: windows-configure
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay
+	@scripts/pack-windows $(WINDOWS_BUILD)
+
+# Every unit and scenario test as .exe under Wine, and the same replay
+# scripts as the Linux build writing the same bytes.
+test-windows: windows build
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD)
+	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD) $(WINDOWS_BUILD)

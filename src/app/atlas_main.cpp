@@ -9,8 +9,12 @@
 #include "core/program.h"
 #include "platform/backend_sdl.h"
 #include "platform/kit.h"
+#include "platform/program_arguments.h"
 
 int main(int argc, char** argv) {
+  ProgramArguments words(argc, argv);
+  argc = words.Count();
+  argv = words.Values();
   if (argc > 1 && IsCommandLine(argv[1])) return RunCommandLine(argc, argv);
   std::string map;
   const std::vector<std::string> args(argv + 1, argv + argc);

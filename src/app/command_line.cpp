@@ -8,6 +8,7 @@
 #include "screens/map_exchange.h"
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
+#include "files/save_set.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
 #include "render/startup_palette.h"
@@ -17,7 +18,7 @@ namespace {
 const char* const kUsage =
     "usage: orbelin-atlas [--maps-folder[=DIR]] [PATH]    start the editor\n"
     "       orbelin-atlas export [--map NAME] [--plain] TARGET.png|TARGET.tmx\n"
-    "       orbelin-atlas import [--map NAME] [--force] SOURCE.tmx\n"
+    "       orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx\n"
     "       orbelin-atlas --help | --version\n"
     "\n"
     "The editor works on the map files of one folder:\n"
@@ -33,7 +34,8 @@ const char* const kUsage =
     "        picture, or as a hexagonal TMX map with its tileset picture\n"
     "        TARGET-tiles.png; --plain leaves out hex numbers, dots and outlines\n"
     "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
-    "        existing files are replaced only with --force\n"
+    "        existing files are replaced only with --force; what the map holds that\n"
+    "        cannot come in is listed on standard error, and --strict refuses it\n"
     "\n"
     "export and import read and write the map files in the current folder.\n"
     "\n"
@@ -46,7 +48,7 @@ const char* const kUsage =
 
 struct Arguments {
   std::string command, map, file;
-  bool plain = false, force = false;
+  bool plain = false, force = false, strict = false;
 };
 
 int Fail(const std::string& message) {
@@ -88,6 +90,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
       a.plain = true;
     } else if (arg == "--force" && a.command == "import") {
       a.force = true;
+    } else if (arg == "--strict" && a.command == "import") {
+      a.strict = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg + " for " + a.command;
       return false;
@@ -143,9 +147,32 @@ int Import(const Arguments& a) {
   ImportedMap map;
   std::string error;
   if (!ImportTmx(a.file, map, &error)) return Fail(error);
+  if (a.strict && !map.losses.empty()) {
+    for (const std::string& loss : map.losses) PrintNote(loss);
+    return Fail(a.file + ": refused with --strict: " + std::to_string(map.losses.size()) +
+                (map.losses.size() == 1 ? " kind" : " kinds") +
+                " of what the map holds would not come in (listed above)");
+  }
   if (!WriteImportedMap(a.map, map, a.force, &error)) return Fail(error);
   for (const std::string& note : map.notes) PrintNote(note);
+  for (const std::string& loss : map.losses) PrintNote(loss);
   return 0;
+}
+
+// Before a map is read or written: a save a crash interrupted is finished
+// from its journal, as the editor's start does, so an export never takes half
+// of the old set and half of the new.
+bool FinishSavesFirst(const std::string& map) {
+  const std::vector<std::string> unfinished = FinishInterruptedSaves();
+  if (!unfinished.empty()) {
+    std::string message;
+    for (const std::string& line : unfinished)
+      if (!line.empty()) message += (message.empty() ? "" : " ") + line;
+    Fail(message);
+    return false;
+  }
+  RemoveEarlierWritersScratch(map);
+  return true;
 }
 
 }  // namespace
@@ -178,7 +205,7 @@ int RunCommandLine(int argc, char** argv) {
     status = Fail("the drawing pages could not be set up");
   } else {
     SetStartupPalette();
-    status = a.command == "export" ? Export(a) : Import(a);
+    status = FinishSavesFirst(a.map) ? (a.command == "export" ? Export(a) : Import(a)) : 1;
   }
   KitStop();
   return status;

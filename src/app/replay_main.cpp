@@ -11,6 +11,7 @@
 #include "core/program.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
+#include "platform/program_arguments.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -31,7 +32,10 @@ bool ReadText(const std::string& file, std::string& text, std::string& why) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int rawCount, char** rawValues) {
+  ProgramArguments args(rawCount, rawValues);
+  const int argc = args.Count();
+  char** argv = args.Values();
   bool noXms = false;
   std::string script;
   std::vector<std::string> start;   // the editor's own start arguments

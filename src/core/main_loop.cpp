@@ -317,11 +317,7 @@ bool DispatchCommand(State& s, int code) {
       // Loading replaces the map: changes not yet saved are offered for saving first.
       return LoadAfterAsking(s, true);
     case command::kSave: SaveMapData(s, s.TilesFileName); break;
-    case command::kSaveAs:
-      InputMapName(s, s.TilesFileName);
-      SaveMapData(s, s.TilesFileName);
-      MakeDefaultDialog(s, s.TilesFileName);
-      break;
+    case command::kSaveAs: SaveMapAs(s); break;
     case command::kSaveBmp: SaveBmpSeriesAndCaptions(s); break;
     case command::kQuit: s.QuitFlag = -1; break;
     case command::kAddTile: case command::kAddRoad1: case command::kAddRoad2:

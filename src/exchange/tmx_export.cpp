@@ -14,6 +14,7 @@
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
+#include "platform/path_names.h"
 #include "platform/safe_files.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::string Colour(const State& s, int entry) {
 }
 
 std::string BaseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
+  size_t slash = path.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -180,22 +181,16 @@ int CountObjects(const State& s) {
 // The stored sheet as it is, pixel for pixel, so that an import gives the
 // same file back; without one, or for a true-colour one (whose pixels are no
 // palette entries), the sheet of the tiles as they stand.
-void DrawTilesetPicture(const State& s, const std::string& storedSheet) {
-  auto drawTiles = [&s] { DrawPixels(0, 0, kSheetW, kSheetH, SheetPixels(s, s.TileCount).data()); };
-  ClipTo(kScreenLayout.screen);
+std::vector<uint8_t> TilesetPixels(const State& s, const std::string& storedSheet) {
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
-      PictureBits(picture) >= 24) {
-    drawTiles();
-    return;
-  }
-  // Reading the picture loads its colour table, which is not the map's.
-  uint8_t palette[256][3];
-  KitPalette(palette);
-  ClearClipArea(0);
-  if (!ImportImageBytes(picture, 0, 0)) drawTiles();
-  for (int i = 0; i < 256; ++i) SetPaletteEntry(i, palette[i][0], palette[i][1], palette[i][2]);
+      PictureBits(picture) >= 24)
+    return SheetPixels(s, s.TileCount);
+  std::vector<uint8_t> pixels(static_cast<size_t>(kSheetW) * kSheetH, 0);
+  uint8_t table[256][3] = {};   // the picture's own colours, not the map's
+  if (!DecodeImageBytes(picture, pixels.data(), table)) return SheetPixels(s, s.TileCount);
+  return pixels;
 }
 
 // Written out in full but not yet in place: it goes in place with the map.
@@ -203,13 +198,9 @@ bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
                      const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
   PictureColours(s, colours);
-  const int drawPage = ActiveDrawPage();
-  SetActivePage(1 - ShownPage());
-  DrawTilesetPicture(s, storedSheet);
-  bool ok = png.Begin(file, kScreenW, kScreenH, colours, error) &&
-            png.WriteRows(PagePixels(ActiveDrawPage()), kScreenH, error) && png.Complete(error);
-  SetActivePage(drawPage);
-  return ok;
+  const std::vector<uint8_t> pixels = TilesetPixels(s, storedSheet);
+  return png.Begin(file, kScreenW, kScreenH, colours, error) &&
+         png.WriteRows(pixels.data(), kScreenH, error) && png.Complete(error);
 }
 
 bool CannotWrite(const std::string& file, const std::string& why, std::string* error) {

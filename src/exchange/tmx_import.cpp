@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "model/numbers.h"
 #include "exchange/tmx_export.h"
 #include "exchange/tmx_layer_data.h"
+#include "exchange/tmx_losses.h"
 #include "exchange/tmx_reading.h"
 #include "exchange/tmx_rules.h"
 #include "exchange/tmx_tileset.h"
@@ -159,8 +161,10 @@ bool PlaceLayer(const TileLayer& l, const MapHeader& h, const State& s, size_t c
   if (!ReadLayerTiles(l.e, h.width, h.height, room, blocks, f)) return false;
   CellMove move = MoveOf(h, s, l.offsetX, l.offsetY);
   if (!move.whole) {
-    notes.push_back("the offset " + std::to_string(l.offsetX) + ", " + std::to_string(l.offsetY) +
-                    " of layer \"" + l.name + "\" is not whole cells: the layer lies as without it");
+    char offset[64];
+    std::snprintf(offset, sizeof offset, "%g, %g", l.offsetX, l.offsetY);
+    notes.push_back("the offset " + std::string(offset) + " of layer \"" + l.name +
+                    "\" is not whole cells: not imported (the layer lies as without it)");
     move = CellMove{};
   }
   for (const TileBlock& b : blocks)
@@ -212,8 +216,11 @@ bool FitMap(const MapHeader& h, const std::vector<PlacedTile>& tiles, State& s, 
   return true;
 }
 
-bool ReadTerrain(const XMLElement* m, const MapHeader& h, const Tileset& t, State& s, Origin& o,
-                 int& highest, std::vector<std::string>& notes, Failure& f) {
+// Each cell's tile ids from the bottom layer up, row by row.
+using CellStacks = std::vector<std::vector<uint32_t>>;
+
+bool ReadTerrain(const XMLElement* m, const MapHeader& h, State& s, Origin& o, CellStacks& stacks,
+                 std::vector<std::string>& notes, Failure& f) {
   std::vector<TileLayer> layers;
   CollectTileLayers(m, 0, 0, layers, notes);
   if (layers.empty()) return f.Fail("the map has no visible tile layer");
@@ -221,23 +228,71 @@ bool ReadTerrain(const XMLElement* m, const MapHeader& h, const Tileset& t, Stat
   for (const TileLayer& l : layers)
     if (!PlaceLayer(l, h, s, static_cast<size_t>(kMaxMapCells), tiles, notes, f)) return false;
   if (!FitMap(h, tiles, s, o, f)) return false;
-  highest = 0;
-  MapLayer taken;
-  taken.Resize(s.MapCellsX, s.MapCellsY);
-  for (const PlacedTile& p : tiles) {
-    // The top bits flip a tile, which a map cell cannot.
-    const int64_t gid = p.gid & 0x0FFFFFFFu;
-    const int tile = static_cast<int>(gid - t.firstGid + 1);
-    if (tile < 1 || tile > t.count)
-      return f.Fail("tile " + std::to_string(gid) + " of the tile layer is not in the tileset");
-    const int c = p.column - o.column, r = p.row - o.row;
-    if (taken.At(c, r) != 0)
-      return f.Fail("cells where two visible tile layers both have a tile are not supported");
-    taken.At(c, r) = 1;
-    highest = std::max(highest, tile);
-    s.MapTerrain.At(c, r) = static_cast<int16_t>(tile);
-  }
+  stacks.assign(static_cast<size_t>(s.MapCellsX) * s.MapCellsY, {});
+  for (const PlacedTile& p : tiles)
+    stacks[static_cast<size_t>(p.row - o.row) * s.MapCellsX + (p.column - o.column)].push_back(p.gid);
   return true;
+}
+
+// The tileset a tile id is in: the last that starts at or before it.
+int SetOf(const std::vector<Tileset>& sets, uint32_t gid) {
+  const int64_t id = gid & ~kFlipBits;
+  int found = -1;
+  for (size_t k = 0; k < sets.size(); ++k)
+    if (sets[k].firstGid <= id) found = static_cast<int>(k);
+  return found;
+}
+
+// The tilesets the cells use (the first of them gives the map's own tiles),
+// with their pictures read and every tile id checked against them.
+bool UseTilesets(const CellStacks& stacks, std::vector<Tileset>& sets, std::vector<Tileset*>& used,
+                 int& direct, Failure& f) {
+  std::vector<bool> uses(sets.size(), false);
+  for (const std::vector<uint32_t>& cell : stacks)
+    for (uint32_t gid : cell) {
+      const int k = SetOf(sets, gid);
+      if (k < 0)
+        return f.Fail("tile " + std::to_string(gid & ~kFlipBits) + " of the tile layers is in no tileset");
+      uses[static_cast<size_t>(k)] = true;
+    }
+  direct = 0;
+  while (direct + 1 < static_cast<int>(sets.size()) && !uses[static_cast<size_t>(direct)]) ++direct;
+  uses[static_cast<size_t>(direct)] = true;
+  for (size_t k = 0; k < sets.size(); ++k) {
+    if (!uses[k]) continue;
+    if (!ReadTilesetPicture(sets[k], f)) return false;
+    used.push_back(&sets[k]);
+  }
+  for (const std::vector<uint32_t>& cell : stacks)
+    for (uint32_t gid : cell) {
+      const Tileset& t = sets[static_cast<size_t>(SetOf(sets, gid))];
+      if ((gid & ~kFlipBits) - static_cast<uint32_t>(t.firstGid) >= static_cast<uint32_t>(t.count))
+        return f.Fail("tile " + std::to_string(gid & ~kFlipBits) + " of the tile layers is not in its tileset");
+    }
+  return true;
+}
+
+// The terrain of each cell: a tile of the first tileset used, unturned and
+// alone, is that tile; any other stack or turn is a new tile, numbered from
+// made on (the same stack, the same new tile), listed in order.
+void PlaceTerrain(const CellStacks& stacks, const std::vector<Tileset>& sets, int direct, State& s,
+                  int& highest, std::vector<std::vector<uint32_t>>& newTiles) {
+  std::map<std::vector<uint32_t>, int> number;
+  highest = 0;
+  for (size_t i = 0; i < stacks.size(); ++i) {
+    const std::vector<uint32_t>& cell = stacks[i];
+    int tile = 0;
+    if (cell.size() == 1 && SetOf(sets, cell[0]) == direct && (cell[0] & kFlipBits) == 0) {
+      tile = static_cast<int>(cell[0] - static_cast<uint32_t>(sets[static_cast<size_t>(direct)].firstGid)) + 1;
+      highest = std::max(highest, tile);
+    } else if (!cell.empty()) {
+      auto [it, fresh] = number.emplace(cell, static_cast<int>(newTiles.size()));
+      if (fresh) newTiles.push_back(cell);
+      tile = -1 - it->second;   // numbered once the map's own tiles are counted
+    }
+    s.MapTerrain.At(static_cast<int>(i % s.MapCellsX), static_cast<int>(i / s.MapCellsX)) =
+        static_cast<int16_t>(tile);
+  }
 }
 
 // --- roads and rivers ------------------------------------------------------
@@ -445,11 +500,14 @@ void RestoreTail(const std::map<std::string, std::string>& props, std::vector<ui
 bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error) {
   out = ImportedMap{};
   Failure f;
-  XMLDocument doc, tsx;
+  XMLDocument doc;
   MapHeader h;
-  Tileset t;
+  std::vector<Tileset> sets;
+  std::vector<Tileset*> used;
+  CellStacks stacks;
+  std::vector<std::vector<uint32_t>> newTiles;
   State s;
-  int highest = 0;
+  int highest = 0, direct = 0;
   Origin origin;
   const XMLElement* m = nullptr;
   bool ok = LoadXml(tmxFile, doc, f);
@@ -460,23 +518,32 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);
   ok = ok && CountLayers(m, f) && ReadMapHeader(m, h, f) && ReadSettings(h, props, s, f) &&
-       ReadTileset(tmxFile, m, tsx, t, f) && ReadTerrain(m, h, t, s, origin, highest, out.notes, f);
-  // A map made in Tiled brings every tile of its tileset that the sheet holds.
+       ReadTilesets(tmxFile, m, sets, f) && ReadTerrain(m, h, s, origin, stacks, out.losses, f) &&
+       UseTilesets(stacks, sets, used, direct, f);
+  const Tileset* t = ok ? &sets[static_cast<size_t>(direct)] : nullptr;
+  if (ok) PlaceTerrain(stacks, sets, direct, s, highest, newTiles);
+  const int limit = ok ? std::min(SheetSlots(s), kMaxTiles) : 0;
+  const int made = static_cast<int>(newTiles.size());
+  // A map made in Tiled brings every tile of its tileset that the sheet
+  // holds, short of the room new tiles take; tiles past the count raise it.
   if (ok && s.TileCount == 0)
-    s.TileCount = std::max({1, highest, std::min({t.count, SheetSlots(s), kMaxTiles})});
-  if (ok && (s.TileCount < 1 || s.TileCount > kMaxTiles))
+    s.TileCount = std::max({1, highest, std::min({t->count, limit - made, kMaxTiles})});
+  if (ok) s.TileCount = std::max(s.TileCount, highest);
+  if (ok && made == 0 && s.TileCount > kMaxTiles)
     ok = f.Fail(std::to_string(s.TileCount) + " tiles are more than a tile sheet holds (200)");
-  if (ok && highest > std::min(SheetSlots(s), kMaxTiles))
-    ok = f.Fail("tile " + std::to_string(highest) + " is beyond the " +
-                std::to_string(std::min(SheetSlots(s), kMaxTiles)) + " tiles a sheet of " +
-                std::to_string(s.CellW) + " x " + std::to_string(s.CellH) + " cells holds");
+  if (ok && highest + made > limit)
+    ok = f.Fail("the map needs " + std::to_string(highest + made) + " tiles (" +
+                std::to_string(made) +
+                " of them new: stacked, flipped or turned tiles, or tiles of other tilesets), more "
+                "than the " + std::to_string(limit) + " a tile sheet of " + std::to_string(s.CellW) +
+                " x " + std::to_string(s.CellH) + " cells holds");
   if (ok) {
     const TmxShape shape = TmxShapeFor(s);
     WorkLeft left;
     ok = ReadSideLayers(m,
                         {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
                          -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
-                        s, out.notes, left, f);
+                        s, out.losses, left, f);
   }
   if (!ok) {
     // Every message names the file it is about.
@@ -484,14 +551,43 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     if (error) *error = f.message;
     return false;
   }
+  const int first = made > 0 ? std::min(s.TileCount, limit - made) + 1 : s.TileCount + 1;
+  if (made > 0) s.TileCount = first - 1 + made;
+  for (int r = 0; r < s.MapCellsY; ++r)
+    for (int c = 0; c < s.MapCellsX; ++c)
+      if (s.MapTerrain.At(c, r) < 0)
+        s.MapTerrain.At(c, r) = static_cast<int16_t>(first - 1 - s.MapTerrain.At(c, r));
   RestoreRawCells(props, s);
+  ListLosses(m, out.losses);
+  for (const Tileset* u : used) {
+    const std::string what = "tileset \"" + u->name + "\"";
+    if (u->animated > 0)
+      out.losses.push_back("the animations of " + Things(u->animated, "tile") + " of " + what +
+                           " not imported (their first picture is)");
+    if (u->properties > 0)
+      out.losses.push_back(Things(u->properties, "property") + " of " + what + " not imported");
+  }
 
+  const PngImage joined = JoinPictures(used);
   std::vector<uint8_t> indices;
   uint8_t palette[256][3];
-  PictureIndices(t.image, indices, palette, out.notes);
+  PictureIndices(joined, indices, palette, out.notes);
   std::memcpy(s.Colours, palette, sizeof s.Colours);
+  std::vector<TilePicture> pictures;
+  for (const std::vector<uint32_t>& stack : newTiles) {
+    TilePicture p;
+    p.w = s.CellW;
+    p.h = s.CellH;
+    p.pixels.assign(static_cast<size_t>(s.CellW) * s.CellH, 0);
+    for (size_t i = 0; i < stack.size(); ++i) {
+      const Tileset& ts = sets[static_cast<size_t>(SetOf(sets, stack[i]))];
+      const int local = static_cast<int>((stack[i] & ~kFlipBits) - static_cast<uint32_t>(ts.firstGid));
+      DrawTile(s, ts, h, joined, indices, local, FlipsOf(stack[i]), i > 0, p);
+    }
+    pictures.push_back(std::move(p));
+  }
   out.pal = EncodePaletteText(s.Colours);
-  out.bmp = SheetFile(s, t, h, indices, palette);
+  out.bmp = SheetFile(s, *t, h, joined, indices, palette, first, pictures);
   out.bin = EncodeMapData(s);
   RestoreRawHeader(props, out.bin);
   RestoreTail(props, out.bin);

@@ -9,7 +9,8 @@
 
 struct ImportedMap {
   std::vector<uint8_t> bin, pal, bmp;
-  std::vector<std::string> notes;   // what was left out or changed
+  std::vector<std::string> notes;   // what was changed to fit
+  std::vector<std::string> losses;  // what the map holds that did not come in
 };
 
 // Needs the kit (the tile sheet is drawn on the hidden page). false with a

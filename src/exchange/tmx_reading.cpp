@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/path_names.h"
 #include "platform/safe_files.h"
 
 namespace tmx {
@@ -14,14 +15,14 @@ namespace tmx {
 namespace {
 
 std::string FolderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
+  size_t slash = file.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
 }  // namespace
 
 std::string Beside(const std::string& file, const std::string& relative) {
-  if (!relative.empty() && relative[0] == '/') return relative;
+  if (relative.find_first_of(kFolderSeparators) == 0) return relative;
   return FolderOf(file) + relative;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/kit.h"
+#include "platform/path_names.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool IsPlainFile(const std::string& path, const std::string& leaf) {
 
 int FileExists(const std::string& name) {
   if (name.empty()) return 0;
-  size_t slash = name.find_last_of('/');
+  size_t slash = name.find_last_of(kFolderSeparators);
   std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
   if (leaf.find_first_of("*?") == std::string::npos) return IsPlainFile(name, leaf) ? -1 : 0;
 

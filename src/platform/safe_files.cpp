@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/file_system.h"
+#include "platform/path_names.h"
 
 namespace {
 
@@ -36,13 +37,13 @@ bool StepAllowed(FileStep step, FsError* error) {
 }
 
 std::string FolderOf(const std::string& file) {
-  size_t slash = file.find_last_of('/');
+  size_t slash = file.find_last_of(kFolderSeparators);
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : file.substr(0, slash);
 }
 
 std::string BareName(const std::string& file) {
-  size_t slash = file.find_last_of('/');
+  size_t slash = file.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
@@ -263,7 +264,7 @@ std::string FreeOldCopyName(const std::string& file) {
 std::string ScratchName(ScratchKind kind, const std::string& file, int pid, int n) {
   std::string bare = std::string(kind == ScratchKind::kNew ? ".atlas-new-" : ".atlas-old-") +
                      std::to_string(pid) + "-" + std::to_string(n) + "-" + BareName(file);
-  size_t slash = file.find_last_of('/');
+  size_t slash = file.find_last_of(kFolderSeparators);
   return slash == std::string::npos ? bare : file.substr(0, slash + 1) + bare;
 }
 
@@ -295,8 +296,7 @@ bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std:
 bool IsPlainFileName(const std::string& name) {
   if (name.empty() || name == "." || name == "..") return false;
   for (unsigned char c : name) {
-    // A backslash separates folders on other systems.
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) return false;
+    if (std::strchr(kFolderSeparators, c) != nullptr || c < 0x20 || c == 0x7f) return false;
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "render/startup_palette.h"
 
+#include <cstdint>
+
 #include "platform/kit.h"
 
 namespace {
@@ -23,6 +25,17 @@ constexpr Entry kOverlay[] = {
 };
 
 }  // namespace
+
+void StartupColours(uint8_t out[256][3]) {
+  for (int i = 0; i < 256; ++i) out[i][0] = out[i][1] = out[i][2] = 0;
+  auto put = [out](const Entry& e) {
+    out[e.index][0] = static_cast<uint8_t>(e.red);
+    out[e.index][1] = static_cast<uint8_t>(e.green);
+    out[e.index][2] = static_cast<uint8_t>(e.blue);
+  };
+  for (const Entry& e : kInterface) put(e);
+  for (const Entry& e : kOverlay) put(e);
+}
 
 void SetStartupPalette() {
   for (const Entry& e : kInterface) SetPaletteEntry(e.index, e.red, e.green, e.blue);

@@ -4,7 +4,9 @@
 #include "files/map_lock.h"
 #include "model/names.h"
 #include "model/unsaved.h"
+#include "platform/safe_files.h"
 #include "screens/button_box.h"
+#include "screens/map_name_dialogs.h"
 #include "screens/notice_box.h"
 
 namespace {
@@ -27,7 +29,30 @@ bool SaveOverOtherEditor(const std::string& name) {
                    {" SAVE ", "CANCEL"}) == 1;
 }
 
+bool AnyMapFileAt(const std::string& name) {
+  for (const char* extension : {".bin", ".pal", ".bmp"})
+    if (AnythingAt(MapFileName(name, extension))) return true;
+  return false;
+}
+
 }  // namespace
+
+void SaveMapAs(State& s) {
+  std::string name = s.TilesFileName;
+  InputMapName(s, name);
+  const std::string before = s.TilesFileName;
+  // Another map's files are replaced only when the user says so.
+  if (MapFileName(name, "") != MapFileName(before, "") && AnyMapFileAt(name) &&
+      ButtonBox({MapFileName(name, "") + " exists. Replace it?", ""}, {" REPLACE", " CANCEL"}) != 1)
+    return;
+  // The editor goes on under the new name only once the map is saved there.
+  s.TilesFileName = name;
+  if (!SaveMapData(s, name)) {
+    s.TilesFileName = before;
+    return;
+  }
+  MakeDefaultDialog(s, name);
+}
 
 bool SaveMapData(State& s, const std::string& name) {
   if (const std::optional<MapSaveReport> refused = RefusedSave(s, name)) {

@@ -9,3 +9,8 @@
 // takes the map as saved; false when the map was not saved (the user was
 // told why, or chose not to save over another editor's).
 bool SaveMapData(State& s, const std::string& name);
+
+// Save AS: asks a name, asks before replacing another map's files, saves, and
+// offers to make the name the default; after a failed save or a CANCEL the
+// editor stays on its old name.
+void SaveMapAs(State& s);

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -8,6 +7,7 @@
 #include "core/menus.h"
 #include "model/state.h"
 #include "support/core_fixture.h"
+#include "support/temp_folder.h"
 #include "files/map_data.h"
 #include "platform/key_codes.h"
 #include "model/unsaved.h"
@@ -182,17 +182,17 @@ class UnsavedChangesTest : public DispatchTest {
  protected:
   void SetUp() override {
     DispatchTest::SetUp();
-    std::string tmpl = (fs::temp_directory_path() / "unsaved-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = temp_folder::MakeTempFolder("unsaved");
+    ASSERT_FALSE(dir.empty());
     home = fs::current_path();
-    ASSERT_EQ(chdir(dir.c_str()), 0);
+    fs::current_path(dir);
   }
   // The map as it stands counts as the one last saved.
   void MarkSaved() { MarkAsSaved(s); }
   void TearDown() override {
-    ASSERT_EQ(chdir(home.c_str()), 0);
+    fs::current_path(home);
+    DispatchTest::TearDown();   // first: the map's lock keeps the folder on Windows
     fs::remove_all(dir);
-    DispatchTest::TearDown();
   }
   std::string dir;
   fs::path home;

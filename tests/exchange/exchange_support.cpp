@@ -41,10 +41,11 @@ void WriteMap(const std::string& folder, const std::string& name, const MapSpec&
       cells.push_back(sides[1]);
     }
   WriteBytes(folder + "/" + name + ".bin", MapFileBytes(header, cells));
-  fs::copy_file(ExampleFolder() + "/maptiles.bmp", folder + "/" + name + ".bmp",
-                fs::copy_options::overwrite_existing);
-  fs::copy_file(ExampleFolder() + "/maptiles.pal", folder + "/" + name + ".pal",
-                fs::copy_options::overwrite_existing);
+  // Removed first: the C++ library of mingw refuses to copy over a file.
+  for (const char* e : {".bmp", ".pal"}) {
+    fs::remove(folder + "/" + name + e);
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/" + name + e);
+  }
 }
 
 MapFiles ReadMapFiles(const std::string& folder, const std::string& name) {

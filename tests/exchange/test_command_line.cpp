@@ -1,6 +1,4 @@
 // orbelin-atlas export and import from the command line, without a display.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -10,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "exchange/exchange_support.h"
+#include "files/save_journal.h"
+#include "files/save_set.h"
+#include "platform/safe_files.h"
+#include "support/child_process.h"
 #include "support/replay.h"
 
 namespace {
@@ -21,7 +23,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const CommandRun help = RunAtlas(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] TARGET")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] SOURCE.tmx"));
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx"));
   const CommandRun version = RunAtlas(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(Contains(version.out, "orbelin-atlas ")) << version.out;
@@ -218,11 +220,12 @@ TEST(CommandLine, APipeDeviceOrFolderInPlaceOfAFileIsRefusedAtOnceAndNamed) {
   struct Odd {
     const char* what;
     std::function<void(const std::string&)> make;
-  } odds[] = {
-      {"a pipe", [](const std::string& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
-      {"a folder", [](const std::string& f) { fs::create_directory(f); }},
-      {"a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }},
   };
+  std::vector<Odd> odds = {{"a folder", [](const std::string& f) { fs::create_directory(f); }}};
+  if (kSystemHasPipesInFolders) {   // POSIX (tests/windows-excluded.txt)
+    odds.push_back({"a pipe", [](const std::string& f) { ASSERT_TRUE(MakeNamedPipe(f)); }});
+    odds.push_back({"a device", [](const std::string& f) { fs::create_symlink("/dev/zero", f); }});
+  }
   struct Use {
     const char* file;
     std::vector<std::string> args;
@@ -248,6 +251,44 @@ TEST(CommandLine, APipeDeviceOrFolderInPlaceOfAFileIsRefusedAtOnceAndNamed) {
       fs::rename(file + ".real", file);
     }
   }
+}
+
+// Killed while a save put its files in place: the map file is the new one,
+// the sheet still the old. The command line finishes the save from its journal
+// before it reads, as the editor's start does, and exports the new map whole.
+TEST(CommandLine, ASaveACrashInterruptedIsFinishedBeforeTheMapIsRead) {
+  const std::string folder = FreshFolder("cli_recovery");
+  MapSpec before, after;
+  before.tiles = after.tiles = 16;
+  after.aHex = 3;
+  after.sides = MapSpec::kEverySide;
+  WriteMap(folder, "old", before);
+  WriteMap(folder, "new", after);
+  // The new sheet differs too: its first tile is blank.
+  std::vector<uint8_t> newSheet = ReadBytes(folder + "/new.bmp");
+  for (size_t row = 0; row < 50; ++row)
+    std::fill_n(newSheet.begin() + 1078 + static_cast<std::ptrdiff_t>((599 - row) * 800), 50, 0);
+  WriteBytes(folder + "/new.bmp", newSheet);
+  ASSERT_EQ(RunAtlas(folder, {"export", "--map", "new", "want.png"}).status, 0);
+
+  const int dead = 999999;   // above any process id the system hands out
+  const std::string newBmp = ScratchName(ScratchKind::kNew, "m.bmp", dead, 0);
+  const std::string oldBin = ScratchName(ScratchKind::kOld, "m.bin", dead, 0);
+  const std::string newBin = ScratchName(ScratchKind::kNew, "m.bin", dead, 0);
+  fs::copy_file(folder + "/new.bin", folder + "/m.bin");       // already renamed
+  fs::copy_file(folder + "/old.bin", folder + "/" + oldBin);
+  fs::copy_file(folder + "/new.bmp", folder + "/" + newBmp);   // not yet
+  fs::copy_file(folder + "/old.bmp", folder + "/m.bmp");
+  fs::copy_file(folder + "/new.pal", folder + "/m.pal");
+  WriteBytes(folder + "/" + SaveJournalName("m"),
+             EncodeJournal({{"m.bin", newBin, oldBin}, {"m.bmp", newBmp, ""}}));
+
+  const CommandRun run = RunAtlas(folder, {"export", "--map", "m", "got.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadBytes(folder + "/got.png") == ReadBytes(folder + "/want.png"));
+  EXPECT_TRUE(ReadBytes(folder + "/m.bmp") == newSheet);
+  EXPECT_FALSE(fs::exists(folder + "/" + SaveJournalName("m")));
+  EXPECT_FALSE(fs::exists(folder + "/" + newBmp));
 }
 
 }  // namespace

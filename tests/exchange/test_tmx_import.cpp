@@ -1,6 +1,7 @@
 // TMX maps back into the map's three files: our own exports byte for byte,
 // also after Tiled has opened and saved them; maps made in Tiled as far as the
 // map files hold them; anything else refused without writing a file.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -191,6 +192,26 @@ elif kind == "offset":
            layer(9, "Terrain", moved, ' offsetx="%d" offsety="%d"' % own) + '</group>\n')
     keep = [v if (i % cols < dc or i // cols < dr) else 0 for i, v in enumerate(gids)]
     new += layer(10, "Edge", keep)
+elif kind == "flips":
+    # Mirrored, swapped and turned tiles: every mix of the four bits in turn.
+    new = layer(1, "Terrain", [v | (i % 16) << 28 if v else 0 for i, v in enumerate(gids)])
+elif kind == "stacked":
+    # A layer over every third cell, of the tile three on from the one below.
+    over = [(v % 16) + 1 if i % 3 == 0 else 0 for i, v in enumerate(gids)]
+    new = m.group(0) + "\n" + layer(9, "Over", over)
+elif kind == "tilesets":
+    # The tileset in a file of its own, the same picture again as a second
+    # tileset used by every fourth cell, and a third one used by none.
+    t = re.search(r'<tileset firstgid="1" (.*?)</tileset>', text, re.S)
+    open("own.tsx", "w").write('<?xml version="1.0" encoding="UTF-8"?>\n<tileset version="1.8" ' + t.group(1) + '</tileset>\n')
+    text = (text[:t.start()] + '<tileset firstgid="1" source="own.tsx"/>\n' +
+            '<tileset firstgid="300" source="own.tsx"/>\n' +
+            '<tileset firstgid="900" name="unused" tilewidth="%d" tileheight="%d" tilecount="1" columns="1">'
+            '<image source="unused.png" width="%d" height="%d"/></tileset>\n' % (w, h, w, h) + text[t.end():])
+    m = re.search(r'<layer id="1" name="Terrain" width="(\d+)" height="(\d+)">\s*<data encoding="csv">(.*?)</data>\s*</layer>', text, re.S)
+    new = layer(1, "Terrain", [v + 299 if v and i % 4 == 0 else v for i, v in enumerate(gids)])
+elif kind == "past":
+    new = m.group(0)
 elif kind == "even":
     text = text.replace('staggerindex="odd"', 'staggerindex="even"')
     new = m.group(0)
@@ -208,6 +229,9 @@ elif kind == "infinite":
             chunks += '<chunk x="%d" y="%d" width="4" height="4">\n%s\n</chunk>\n' % (x0, y0, ",".join(map(str, vals)))
     new = '<layer id="1" name="Terrain" width="%d" height="%d">\n<data encoding="csv">\n%s</data>\n</layer>\n' % (cols, rows, chunks)
 text = text[:m.start()] + new + text[m.end():]
+if kind == "past":
+    # The map says it has 8 tiles; its layer uses all 16.
+    text = text.replace('name="TileCount" type="int" value="16"', 'name="TileCount" type="int" value="8"')
 open(sys.argv[2], "w").write(text)
 )py";
 
@@ -236,7 +260,10 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
   const Case cases[] = {{"layers", -1, true, 0, 0},   {"layers", 0, true, 0, 0},
                         {"offset", -1, true, 0, 0},   {"offset", 0, true, 0, 0},
                         {"infinite", -1, true, 0, 0}, {"infinite", 0, true, 0, 0},
-                        {"even", -1, false, 1, 0},    {"even", 0, false, 0, 1}};
+                        {"past", -1, true, 0, 0},     {"even", -1, false, 1, 0},
+                        {"even", 0, false, 0, 1},     {"flips", -1, false, 0, 0},
+                        {"flips", 0, false, 0, 0},    {"stacked", -1, false, 0, 0},
+                        {"tilesets", 0, false, 0, 0}};
   for (const Case& k : cases) {
     const std::string name = std::string(k.kind) + (k.grain ? "_updown" : "_across");
     SCOPED_TRACE(name);
@@ -246,7 +273,7 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
     m.columns = 9;
     m.rows = 7;
     m.cellW = 40;
-    m.cellH = 36;
+    m.cellH = std::string(k.kind) == "flips" ? 40 : 36;   // a tile swapped on its diagonal fits
     m.aHex = 8;
     m.sides = MapSpec::kNoSides;
     m.numbers = m.dots = m.hexsides = -1;
@@ -280,6 +307,7 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
       const bool upDown = m.grain != 0;
       const int shiftX = (upDown ? m.aHex : m.cellW / 2) - k.extraColumns * m.cellW;
       const int shiftY = (upDown ? m.cellH / 2 : m.aHex) - k.extraRows * m.cellH;
+      const bool smoothed = std::string(k.kind) == "flips";
       int wrong = 0, shown = 0;
       for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c) {
@@ -291,20 +319,89 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
           const bool inside = tx >= 0 && ty >= 0 && tx < theirs.width && ty < theirs.height;
           const size_t j = inside ? 4 * (static_cast<size_t>(ty) * theirs.width + tx) : 0;
           const bool drawn = inside && theirs.pixels[j + 3] == 255;
-          if (x < 0 || y < 0) continue;
+          if (x < m.cellW / 5 || y < m.cellH / 5 || y + m.cellH / 5 >= ours.height) continue;
           shown += tile;
           if (tile != drawn) {
             ++wrong;
             continue;
           }
           if (!tile) continue;
-          const size_t e = 3 * size_t{ours.pixels[i]};
-          for (int q = 0; q < 3; ++q) wrong += ours.palette[e + q] != theirs.pixels[j + q];
+          // The centre and four points around it. Tiled smooths the tiles it
+          // turns by 60 or 120 degrees: there the colours must be near.
+          int off = 0;
+          const int d = m.cellH / 5;
+          for (auto [px, py] : {std::pair{0, 0}, {-d, 0}, {d, 0}, {0, -d}, {0, d}}) {
+            const size_t a = 3 * size_t{ours.pixels[i + static_cast<size_t>(py * ours.width + px)]};
+            const size_t b = j + 4 * static_cast<size_t>(py * theirs.width + px);
+            for (int q = 0; q < 3; ++q) off += std::abs(ours.palette[a + q] - theirs.pixels[b + q]);
+          }
+          wrong += smoothed ? off > 5 * 3 * 12 : off != 0;
         }
       EXPECT_EQ(wrong, 0);
       EXPECT_GE(shown, m.columns * m.rows - m.columns);
     }
   }
+}
+
+TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
+  const std::string folder = FreshFolder("tmx_losses");
+  MapSpec m;
+  m.columns = 6;
+  m.rows = 5;
+  WriteMap(folder, "maptiles", m);
+  ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+  // Our own map loses nothing, so --strict takes it.
+  const CommandRun own = RunAtlas(folder, {"import", "--strict", "--map", "own", "map.tmx"});
+  ASSERT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(own.err, "");
+
+  std::string text = ReadText(folder + "/map.tmx");
+  auto insert = [&](const std::string& before, const std::string& what) {
+    const size_t at = text.find(before);
+    ASSERT_NE(at, std::string::npos) << before;
+    text.insert(at, what);
+  };
+  insert("</properties>", "<property name=\"Author\" value=\"someone\"/>");
+  insert("</tileset>", "<tile id=\"0\"><properties><property name=\"kind\" value=\"grass\"/></properties>"
+                       "<animation><frame tileid=\"1\" duration=\"100\"/></animation></tile>");
+  insert("<layer id=\"1\" name=\"Terrain\"",
+         "<imagelayer id=\"20\" name=\"Backdrop\"><image source=\"map-tiles.png\"/></imagelayer>\n"
+         "<group id=\"21\" name=\"Nudged\" offsetx=\"3\"><layer id=\"22\" name=\"Speck\" width=\"6\" "
+         "height=\"5\"><data encoding=\"csv\">0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
+         "</data></layer></group>\n");
+  text.replace(text.find("<layer id=\"1\" name=\"Terrain\""), 29,
+               "<layer id=\"1\" name=\"Terrain\" opacity=\"0.5\" tintcolor=\"#ff0000\"");
+  insert("</map>",
+         "<objectgroup id=\"30\" name=\"Labels\"><object id=\"90\" x=\"5\" y=\"5\"><text>Hill</text></object>"
+         "<object id=\"91\" x=\"9\" y=\"9\"><point/></object><object id=\"92\" x=\"1\" y=\"1\" width=\"4\" "
+         "height=\"4\"/></objectgroup>\n"
+         "<objectgroup id=\"31\" name=\"Old roads\" visible=\"0\"><object id=\"93\" x=\"1\" y=\"1\">"
+         "<polyline points=\"0,0 50,0\"/></object></objectgroup>\n");
+  // A road drawn as an ellipse is no road.
+  insert("</objectgroup>", "<object id=\"94\" x=\"60\" y=\"60\" width=\"20\" height=\"20\"><ellipse/></object>");
+  WriteText(folder + "/lossy.tmx", text);
+
+  const std::vector<std::string> before = FilesIn(folder);
+  const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", "lossy.tmx"});
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_TRUE(Contains(strict.err, "lossy.tmx: refused with --strict: 10 kinds")) << strict.err;
+  EXPECT_EQ(FilesIn(folder), before);
+
+  const CommandRun run = RunAtlas(folder, {"import", "--map", "lossy", "lossy.tmx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* says :
+       {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
+        "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
+        "note: the opacity 0.5 of layer \"Terrain\" not imported",
+        "note: the tint #ff0000 of layer \"Terrain\" not imported",
+        "note: 3 objects in layer \"Labels\" not imported",
+        "note: hidden layer \"Old roads\" not imported",
+        "note: 1 object in layer \"Road1\" not imported",
+        "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
+        "note: 1 property of tileset \"map\" not imported"})
+    EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
+  // What could come in did: the terrain, roads and rivers of the map.
+  EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
 }
 
 // The cell across side 1..3 in the UP-DOWN grain.
@@ -487,11 +584,13 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   variant("chunks.tmx", "<data encoding=\"csv\">",
           "<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"2000000\" height=\"1\">1</chunk>");
   {
-    // The same layer twice, both drawn.
-    const size_t from = good.find("<layer "), to = good.find("</layer>") + 8;
-    std::string twice = good;
-    twice.insert(to, good.substr(from, to - from));
-    WriteText(folder + "/overlap.tmx", twice);
+    // A second layer over every cell: each pair of tiles is a new tile.
+    std::string csv;
+    for (int i = 0; i < 32 * 22; ++i) csv += (i ? "," : "") + std::to_string(i % 190 + 1);
+    std::string stacked = good;
+    stacked.insert(good.find("</layer>") + 8, "<layer id=\"9\" name=\"Over\" width=\"32\" height=\"22\">"
+                                               "<data encoding=\"csv\">" + csv + "</data></layer>");
+    WriteText(folder + "/stacked.tmx", stacked);
   }
   // Huge numbers where the geometry computes with them: an aHex no map file
   // holds, either way, and a map tile taller than any with an offset added.
@@ -539,11 +638,12 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"offset.tmx"}, "a tile offset of -2147483648, 0 pixels is not supported"},
       {{"half.tmx"}, "<map> has width=\"32.5\", which is no whole number"},
       {{"long.tmx"}, "<map> has width=\"99999999999\", which is no whole number"},
-      {{"two.tmx"}, "2 tilesets: only maps with exactly one tileset"},
+      {{"two.tmx"}, "two.tmx: Cannot read more.tsx: no such file"},
       {{"zstd.tmx"}, "the tile layer's base64 data is damaged"},
       {{"bomb.tmx"}, "the tile layer's zstd data is damaged or holds more than 704 tiles"},
       {{"chunks.tmx"}, "a chunk of 2000000 x 1 cells at 0, 0 is not supported"},
-      {{"overlap.tmx"}, "cells where two visible tile layers both have a tile are not supported"},
+      {{"stacked.tmx"}, "the map needs 575 tiles (575 of them new: stacked, flipped or turned tiles, "
+                        "or tiles of other tilesets), more than the 192 a tile sheet of 50 x 50 cells holds"},
       {{"big.tmx"}, "do not fit a cell (10..200 pixels)"},
       {{"ahexhigh.tmx"}, "the property aHex = 2147483647 is outside what a map file holds"},
       {{"ahexlow.tmx"}, "the property aHex = -2147483648 is outside what a map file holds"},

@@ -258,7 +258,7 @@ TEST_F(FilesTest, RefusedFileGivesBlankMapAndStaysOnDisk) {
     loaded.MapGrain = 0;
     OpenMapData(loaded, name);
 
-    EXPECT_TRUE(BoxShown(shot, {c.refusal, fs::current_path().string() + "/" + name + ".bin",
+    EXPECT_TRUE(BoxShown(shot, {c.refusal, fs::current_path().generic_string() + "/" + name + ".bin",
                                 "Starting with blank Map", ""}))
         << c.name;
     EXPECT_EQ(ReadBytes(name + ".bin"), c.file) << c.name;
@@ -275,7 +275,7 @@ TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
   Input().Key(13);
   OpenMapData(s, "maptiles");
   EXPECT_TRUE(
-      BoxShown(shot, {"Map Data File Not Found", fs::current_path().string() + "/maptiles.bin",
+      BoxShown(shot, {"Map Data File Not Found", fs::current_path().generic_string() + "/maptiles.bin",
                       "Starting with blank Map", ""}));
   EXPECT_EQ(s.ScrollMaxX, 830);
   EXPECT_EQ(s.ScrollMaxY, 760);

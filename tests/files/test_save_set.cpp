@@ -1,14 +1,18 @@
 // Saves as one step: the old set or the new set, whatever fails or lies in the way.
+#ifndef _WIN32
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "support/child_process.h"
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
@@ -79,19 +83,36 @@ class SaveSetTest : public FilesTest {
   SetBytes old;
 };
 
+// A tmpfs of 600 KB at "disk", in a mount namespace of this process alone;
+// false where none can be mounted.
+bool MountSmallDisk() {
+#ifdef __linux__
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         fs::create_directory("disk") && ::mount("tmpfs", "disk", "tmpfs", 0, "size=600k") == 0;
+#else
+  return false;
+#endif
+}
+
+bool UnmountSmallDisk() {
+#ifdef __linux__
+  return ::umount("disk") == 0;
+#else
+  return false;
+#endif
+}
+
 // A tmpfs of 600 KB holds the old set (484 KB in pages) and the new map and
 // palette files, but not the new sheet; where no tmpfs can be mounted the
 // writer's disk is made as small.
 TEST_F(SaveSetTest, AFullDiskDuringTheSheetLeavesTheOldSetAndSaysNotSaved) {
   SaveOldSet();
-  bool mounted = ::unshare(CLONE_NEWNS) == 0 &&
-                 ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                 fs::create_directory("disk") &&
-                 ::mount("tmpfs", "disk", "tmpfs", 0, "size=600k") == 0;
+  bool mounted = MountSmallDisk();
   RecordProperty("full_disk", mounted ? "tmpfs" : "writer seam");
   if (mounted) {
     for (const char* file : kSet) fs::copy_file(file, std::string("disk/") + file);
-    ASSERT_EQ(::chdir("disk"), 0);
+    fs::current_path("disk");
   } else {
     SetDiskRoomForTest(static_cast<int64_t>(old.file[0].size() + old.file[1].size() + 4096));
   }
@@ -106,11 +127,14 @@ TEST_F(SaveSetTest, AFullDiskDuringTheSheetLeavesTheOldSetAndSaysNotSaved) {
   EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.bmp was not written:",
                               "No space left on device", ""}));
   if (mounted) {
-    ASSERT_EQ(::chdir(folder.c_str()), 0);
-    EXPECT_EQ(::umount("disk"), 0) << std::strerror(errno);
+    fs::current_path(folder);
+    EXPECT_TRUE(UnmountSmallDisk()) << std::strerror(errno);
   }
 }
 
+// Left out on Windows, each named in tests/windows-excluded.txt: symbolic
+// links and permission bits are POSIX's.
+#ifndef _WIN32
 TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
   char outside[] = "/tmp/atlas-victim-XXXXXX";
   ASSERT_NE(::mkdtemp(outside), nullptr);
@@ -156,23 +180,6 @@ TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
   fs::remove_all(outside);
 }
 
-TEST_F(SaveSetTest, AReadOnlyFileStopsTheWholeSaveBeforeAnythingIsWritten) {
-  for (const char* file : kSet) {
-    SCOPED_TRACE(file);
-    SaveOldSet();
-    ChangeMap();
-    ASSERT_EQ(::chmod(file, 0444), 0);
-    std::string shot = QueueShot("box.bmp");
-    Input().Key(13);
-    EXPECT_FALSE(SaveMapData(s, "maptiles"));
-    EXPECT_TRUE(ReadSet() == old);
-    EXPECT_TRUE(BoxShown(shot, {"Map not saved", std::string(file) + " was not written:",
-                                "the file is read-only", ""}));
-    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
-    ASSERT_EQ(::chmod(file, 0644), 0);
-  }
-}
-
 TEST_F(SaveSetTest, SavedFilesKeepThePermissionsTheUserGaveThem) {
   SaveOldSet();
   const mode_t modes[3] = {0600, 0640, 0604};
@@ -186,6 +193,25 @@ TEST_F(SaveSetTest, SavedFilesKeepThePermissionsTheUserGaveThem) {
     EXPECT_EQ(st.st_mode & 0777, modes[i]) << kSet[i];
   }
   EXPECT_FALSE(ReadSet() == old);
+}
+#endif
+
+TEST_F(SaveSetTest, AReadOnlyFileStopsTheWholeSaveBeforeAnythingIsWritten) {
+  for (const char* file : kSet) {
+    SCOPED_TRACE(file);
+    SaveOldSet();
+    ChangeMap();
+    fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    std::string shot = QueueShot("box.bmp");
+    Input().Key(13);
+    EXPECT_FALSE(SaveMapData(s, "maptiles"));
+    EXPECT_TRUE(ReadSet() == old);
+    EXPECT_TRUE(BoxShown(shot, {"Map not saved", std::string(file) + " was not written:",
+                                "the file is read-only", ""}));
+    EXPECT_EQ(Leftovers(), std::vector<std::string>{});
+    fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+  }
 }
 
 // Renames: the journal's own, then the map file, palette file and sheet.
@@ -259,7 +285,7 @@ TEST_F(SaveSetTest, TheNextStartFinishesJournalsAndClearsDeadWritersScratch) {
     return std::string(b.begin(), b.end());
   };
   const int dead = 999999;   // above any process id the system hands out
-  const int alive = static_cast<int>(::getppid());
+  const int alive = OtherRunningProcessId();
   std::string newA = ScratchName(ScratchKind::kNew, "a.bin", dead, 0);
   std::string oldA = ScratchName(ScratchKind::kOld, "a.bin", dead, 0);
   std::string newB = ScratchName(ScratchKind::kNew, "a.bmp", dead, 0);
@@ -456,6 +482,9 @@ TEST_F(SaveSetTest, AJournalThatCannotBeFinishedIsKeptAndNamed) {
 
 }  // namespace
 
+// Left out on Windows (named in tests/windows-excluded.txt): it plants
+// symbolic links.
+#ifndef _WIN32
 namespace {
 
 // A process id no process can have: ids are handed out below the system's maximum.
@@ -520,3 +549,4 @@ TEST(StartUpCleaning, RemovesOnlyTheEarlierWritersScratchOfTheMapItOpens) {
 }
 
 }  // namespace
+#endif

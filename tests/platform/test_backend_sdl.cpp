@@ -12,17 +12,18 @@
 #include "platform/backend_sdl.h"
 #include "platform/kit.h"
 #include "platform/kit_damage.h"
+#include "support/child_process.h"
 
 namespace {
 
 class SdlWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SetEnv("SDL_VIDEODRIVER", "offscreen");
+    SetEnv("SDL_AUDIODRIVER", "dummy");
     // The software renderer: no GL driver needed, and none to leak memory.
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+    SetEnv("SDL_RENDER_DRIVER", "software");
+    SetEnv("SDL_FRAMEBUFFER_ACCELERATION", "0");
     std::string error;
     ASSERT_TRUE(backend.Open(error)) << error;
     for (uint32_t id = 1; id < 100 && !window; ++id) window = SDL_GetWindowFromID(id);
@@ -270,18 +271,10 @@ class ScopedEnv {
       old_ = old;
       had_ = true;
     }
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
+    SetEnv(name, value);
   }
   ~ScopedEnv() {
-    if (had_) {
-      setenv(name_.c_str(), old_.c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
+    SetEnv(name_.c_str(), had_ ? old_.c_str() : nullptr);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;

@@ -1,4 +1,3 @@
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -6,6 +5,7 @@
 
 #include "platform/dos_helpers.h"
 #include "support/headless_fixture.h"
+#include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -14,8 +14,8 @@ namespace {
 class FolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "dos-helpers-XXXXXX").string();
-    dir = mkdtemp(tmpl.data());
+    dir = temp_folder::MakeTempFolder("dos-helpers");
+    ASSERT_FALSE(dir.empty());
     std::ofstream(dir + "/a.txt") << "a";
     std::ofstream(dir + "/map1.bin") << "b";
     std::ofstream(dir + "/.hidden") << "c";
@@ -36,20 +36,25 @@ TEST_F(FolderTest, FileExistsFindsOnlyPlainFiles) {
       {"/a.txt", -1},      {"/missing", 0},     {"/sub", 0},        {"/.hidden", 0},
       {"/*.txt", -1},      {"/map?.bin", -1},   {"/map??.bin", 0},  {"/*.zip", 0},
       {"/.h*", 0},         {"/empty/*", 0},     {"/fold*", 0},      {"/*", -1},
-      {"/A.TXT", 0},       {"/sub/../a.txt", -1},
+      {"/sub/../a.txt", -1},
   };
   for (const Row& r : rows) EXPECT_EQ(FileExists(dir + r.name), r.found) << r.name;
   EXPECT_EQ(FileExists(""), 0);
 }
 
+// Left out on Windows (named in tests/windows-excluded.txt): its disks ignore case.
+#ifndef _WIN32
+TEST_F(FolderTest, FileExistsTellsNamesApartByCase) { EXPECT_EQ(FileExists(dir + "/A.TXT"), 0); }
+#endif
+
 TEST_F(FolderTest, RelativeNamesAndCurrentDirectory) {
   fs::path before = fs::current_path();
-  ASSERT_EQ(chdir(dir.c_str()), 0);
-  EXPECT_EQ(CurrentDirectory(), fs::current_path().string());
+  fs::current_path(dir);
+  EXPECT_EQ(CurrentDirectory(), fs::current_path().generic_string());
   EXPECT_EQ(FileExists("a.txt"), -1);
   EXPECT_EQ(FileExists("*.bin"), -1);
   EXPECT_EQ(FileExists("sub"), 0);
-  ASSERT_EQ(chdir(before.c_str()), 0);
+  fs::current_path(before);
 }
 
 class ShiftStateTest : public HeadlessTest {};

@@ -1,5 +1,8 @@
 // Colour registers and palette text files.
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <fstream>
 #include <iterator>
@@ -130,14 +133,22 @@ TEST_F(KitPaletteText, WritingReplacesTheFileWholeAndReportsFailures) {
   EXPECT_FALSE(SavePaletteText(dir + "/no-such-folder/p.pal", &error));
   EXPECT_NE(error.find("no-such-folder/p.pal"), std::string::npos) << error;
   EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
-
-  // A folder that cannot be written to keeps the old file as it was.
-  if (geteuid() != 0) {
-    ::chmod(dir.c_str(), 0500);
-    EXPECT_FALSE(SavePaletteText(file, &error));
-    ::chmod(dir.c_str(), 0700);
-    EXPECT_EQ(ReadText(file), Lines(256, "00 00 00\r\n"));
-  }
 }
+
+// Left out on Windows (named in tests/windows-excluded.txt): a folder's
+// permission bits are POSIX's.
+#ifndef _WIN32
+TEST_F(KitPaletteText, AFolderThatCannotBeWrittenToKeepsTheOldFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  std::string dir = TempDir();
+  std::string file = dir + "/p.pal";
+  WriteText(file, "old contents");
+  ::chmod(dir.c_str(), 0500);
+  std::string error;
+  EXPECT_FALSE(SavePaletteText(file, &error));
+  ::chmod(dir.c_str(), 0700);
+  EXPECT_EQ(ReadText(file), "old contents");
+}
+#endif
 
 }  // namespace

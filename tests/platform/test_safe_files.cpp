@@ -1,7 +1,8 @@
 // The one file writer and reader, and the editors' advisory locks.
-#include <fcntl.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -20,12 +21,6 @@ std::vector<uint8_t> Bytes(const std::string& text) {
   return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-mode_t ModeOf(const std::string& file) {
-  struct stat st {};
-  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
-  return st.st_mode & 0777;
-}
-
 // A folder of the test's own; the disk is given back its room.
 class SafeFiles : public TempFolderTest {
  protected:
@@ -34,6 +29,15 @@ class SafeFiles : public TempFolderTest {
     TempFolderTest::TearDown();
   }
 };
+
+// Left out on Windows, each named in tests/windows-excluded.txt: permission
+// bits, symbolic links and named pipes are POSIX's.
+#ifndef _WIN32
+mode_t ModeOf(const std::string& file) {
+  struct stat st {};
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << file;
+  return st.st_mode & 0777;
+}
 
 TEST_F(SafeFiles, ReplacesTheWholeFileKeepingItsPermissions) {
   mode_t mask = ::umask(022);
@@ -78,19 +82,6 @@ TEST_F(SafeFiles, AReplacedFileKeepsItsOwner) {
   EXPECT_EQ(ReadText(file), "new");
 }
 
-TEST_F(SafeFiles, AFileTheUserMadeReadOnlyIsNotReplaced) {
-  std::string file = dir + "/map.bin";
-  WriteText(file, "old");
-  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-  std::string error;
-  EXPECT_FALSE(WriteFileSafely(file, Bytes("new"), &error));
-  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
-  EXPECT_NE(error.find("map.bin"), std::string::npos) << error;
-  EXPECT_EQ(ReadText(file), "old");
-  EXPECT_EQ(ModeOf(file), 0444u);
-  EXPECT_EQ(Names(dir), std::vector<std::string>{"map.bin"});
-}
-
 TEST_F(SafeFiles, LinksPlantedAtScratchNamesAreNeverWrittenThrough) {
   std::string victim = dir + "/outside";
   WriteText(victim, "precious");
@@ -109,6 +100,41 @@ TEST_F(SafeFiles, LinksPlantedAtScratchNamesAreNeverWrittenThrough) {
   EXPECT_EQ(ReadText(copy), "new");
   EXPECT_EQ(ReadText(victim), "precious");
   EXPECT_FALSE(fs::is_symlink(copy));
+}
+
+TEST_F(SafeFiles, APipeUnderAFileNameIsRefusedNotWaitedOn) {
+  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);   // would block an ordinary open
+  std::vector<uint8_t> bytes(5, 1);
+  std::string error;
+  EXPECT_EQ(ReadFileCapped(dir + "/pipe", 100, bytes, &error), ReadFault::kFailed);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_NE(error.find("pipe"), std::string::npos) << error;
+}
+
+TEST_F(SafeFiles, ALinkInTheLockFilesPlaceIsNotFollowed) {
+  std::string victim = dir + "/outside";
+  WriteText(victim, "precious");
+  fs::create_symlink(victim, dir + "/.linked");
+  FileLock third;
+  EXPECT_FALSE(third.Open(dir + "/.linked"));
+  EXPECT_FALSE(third.TryHoldOpen());
+  EXPECT_EQ(ReadText(victim), "precious");
+}
+#endif
+
+TEST_F(SafeFiles, AFileTheUserMadeReadOnlyIsNotReplaced) {
+  std::string file = dir + "/map.bin";
+  WriteText(file, "old");
+  fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  std::string error;
+  EXPECT_FALSE(WriteFileSafely(file, Bytes("new"), &error));
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_NE(error.find("map.bin"), std::string::npos) << error;
+  EXPECT_EQ(ReadText(file), "old");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(Names(dir), std::vector<std::string>{"map.bin"});
+  fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);   // so it can be removed
 }
 
 TEST_F(SafeFiles, AFullDiskLeavesTheOldFileAndNoScratch) {
@@ -136,17 +162,12 @@ TEST_F(SafeFiles, KeptCopiesNeverTakeAUsedName) {
   EXPECT_EQ(ReadText(fresh), "palette");   // the copy outlives the replacement
 }
 
-TEST_F(SafeFiles, TheReaderRefusesByKindAndSizeBeforeReading) {
+TEST_F(SafeFiles, TheReaderRefusesFoldersAndSizesBeforeReading) {
   WriteText(dir + "/exact", std::string(100, 'x'));
   WriteText(dir + "/over", std::string(101, 'x'));
-  {
-    // 4 GB that take no room: reading them whole would take half a minute.
-    int fd = ::open((dir + "/huge").c_str(), O_WRONLY | O_CREAT, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, int64_t{4} << 30), 0);
-    ::close(fd);
-  }
-  ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);   // would block an ordinary open
+  // 4 GB that take no room: reading them whole would take half a minute.
+  WriteText(dir + "/huge", "");
+  fs::resize_file(dir + "/huge", uintmax_t{4} << 30);
   fs::create_directory(dir + "/folder");
   struct Case {
     const char* name;
@@ -154,8 +175,8 @@ TEST_F(SafeFiles, TheReaderRefusesByKindAndSizeBeforeReading) {
     size_t size;
   } cases[] = {
       {"exact", ReadFault::kNone, 100},       {"over", ReadFault::kTooLarge, 0},
-      {"huge", ReadFault::kTooLarge, 0},      {"pipe", ReadFault::kFailed, 0},
-      {"folder", ReadFault::kFailed, 0},      {"missing", ReadFault::kMissing, 0},
+      {"huge", ReadFault::kTooLarge, 0},      {"folder", ReadFault::kFailed, 0},
+      {"missing", ReadFault::kMissing, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,7 +201,7 @@ TEST_F(SafeFiles, HeldReadsAnswerAsTheFilesWereWhenHeld) {
     held.Hold({{a, 100}, {b, 100}, {late, 100}});
     // Another editor puts new files in place.
     WriteText(dir + "/new", "new a");
-    ASSERT_EQ(::rename((dir + "/new").c_str(), a.c_str()), 0);
+    fs::rename(dir + "/new", a);
     WriteText(late, "late");
     EXPECT_EQ(ReadFileCapped(a, 100, bytes, nullptr), ReadFault::kNone);
     EXPECT_EQ(bytes, Bytes("old a"));
@@ -229,15 +250,6 @@ TEST_F(SafeFiles, ASecondHolderOfALockIsTold) {
   second.ReleaseSaving();
   first.Close();
   EXPECT_TRUE(second.TryHoldOpen());
-
-  // A link in the lock file's place is not followed.
-  std::string victim = dir + "/outside";
-  WriteText(victim, "precious");
-  fs::create_symlink(victim, dir + "/.linked");
-  FileLock third;
-  EXPECT_FALSE(third.Open(dir + "/.linked"));
-  EXPECT_FALSE(third.TryHoldOpen());
-  EXPECT_EQ(ReadText(victim), "precious");
 }
 
 using KitHugeFiles = KitUnitTest;
@@ -245,11 +257,8 @@ using KitHugeFiles = KitUnitTest;
 TEST_F(KitHugeFiles, PaletteAndPictureFilesBeyondAnyValidSizeAreRefusedUnread) {
   std::string folder = TempDir();
   for (const char* name : {"/huge.pal", "/huge.bmp"}) {
-    int fd = ::open((folder + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::write(fd, "BM", 2), 2);
-    ASSERT_EQ(::ftruncate(fd, int64_t{4} << 30), 0);
-    ::close(fd);
+    WriteText(folder + name, "BM");
+    fs::resize_file(folder + name, uintmax_t{4} << 30);
   }
   SetPaletteEntry(9, 1, 2, 3);
   std::string error;

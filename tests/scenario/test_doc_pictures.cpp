@@ -21,7 +21,10 @@ std::string ReadText(const fs::path& file) {
 // A fresh folder holding a copy of the example map.
 std::string FolderWithExampleMap(const std::string& name) {
   const std::string folder = FreshFolder(name);
-  for (const auto& f : fs::directory_iterator(ExampleFolder())) fs::copy(f.path(), folder);
+  // File by file: mingw's C++ library will not copy a file into a folder.
+  for (const auto& f : fs::directory_iterator(ExampleFolder())) {
+    fs::copy_file(f.path(), fs::path(folder) / f.path().filename());
+  }
   return folder;
 }
 

@@ -1,7 +1,5 @@
 // The map's files through the whole program: saving, starting again, damaged
 // files at start-up, and the shipped example map.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/replay.h"
 
 namespace {
@@ -99,13 +98,15 @@ TEST(FilesScenario, SavedMapComesBackAndQuitsWithoutAQuestion) {
 // A pipe or a folder in place of the map file and the tile sheet: refused at
 // once with a box naming each (a pipe must not hang the start), left alone.
 TEST(FilesScenario, APipeOrAFolderInPlaceOfTheMapFilesIsRefusedAndLeftAlone) {
-  for (bool pipe : {true, false}) {
+  std::vector<bool> kinds = {false};
+  if (kSystemHasPipesInFolders) kinds.push_back(true);   // POSIX (tests/windows-excluded.txt)
+  for (bool pipe : kinds) {
     SCOPED_TRACE(pipe ? "pipes" : "folders");
     const std::string folder = FreshFolder(pipe ? "files_pipes" : "files_folders");
     for (const char* name : {"/maptiles.bin", "/maptiles.bmp"}) {
       const std::string file = folder + name;
       if (pipe) {
-        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        ASSERT_TRUE(MakeNamedPipe(file));
       } else {
         fs::create_directory(file);
       }
@@ -159,6 +160,29 @@ TEST(FilesScenario, DamagedFilesAtStartUpLeaveABlankMapAndTheFilesAlone) {
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bin"), bin);
   EXPECT_EQ(ReadBytes(folder + "/maptiles.bmp"), bmp);
   EXPECT_FALSE(fs::exists(folder + "/maptiles.bin.tmp"));
+}
+
+// Letters beyond ASCII in the folder's path reach the disk as they are: the
+// map saves there and loads back.
+TEST(FilesScenario, AMapInAFolderNamedBeyondAsciiSavesAndLoadsBack) {
+  const std::string folder = FreshFolder("beyond_ascii") + "/Kärten Åland 東京";
+  ASSERT_TRUE(fs::create_directory(Utf8Path(folder)));
+  for (const char* name : {"/maptiles.bin", "/maptiles.pal", "/maptiles.bmp"}) {
+    fs::copy_file(Utf8Path(ExampleFolder() + name), Utf8Path(folder + name));
+  }
+  // The same view in both runs: a whole redraw, the pointer on a painted cell.
+  const std::string look = "key Down\nkey Up\nmove 285 275\n";
+  const ReplayRun paint = RunReplay(folder, "key Enter\nclick 235 275\nclick 285 275\n"
+                                            "key F7\nwait 200\nkey Enter\n" + look +
+                                            "shot painted.bmp\n");
+  ASSERT_EQ(paint.status, 0) << paint.output;
+  EXPECT_NE(ReadBytes(folder + "/maptiles.bin"), ReadBytes(ExampleFolder() + "/maptiles.bin"));
+
+  const ReplayRun load = RunReplay(folder, "key Enter\n" + look + "shot loaded.bmp\n");
+  ASSERT_EQ(load.status, 0) << load.output;
+  const std::vector<uint8_t> loaded = ReadBytes(folder + "/loaded.bmp");
+  EXPECT_EQ(loaded.size(), 481078u);
+  EXPECT_TRUE(loaded == ReadBytes(folder + "/painted.bmp")) << "the loaded map is not the one saved";
 }
 
 TEST(FilesScenario, ExampleMapOpensAsDrawn) {
@@ -292,4 +316,72 @@ TEST(FilesScenario, SaveWithoutAMapFileKeepsEveryTileOfTheSheet) {
   ASSERT_EQ(run.status, 0) << run.output;
 
   ExpectSheetKeptWithSevenTiles(folder, sheet);
+}
+
+namespace {
+
+// FILE/Save AS with NAME typed into the emptied name dialog.
+std::string SaveAs(const std::string& name) {
+  return "click 20 8\nclick 20 68\nkey Esc\ntype " + name + "\nkey Enter\nwait 300\n";
+}
+
+// The map's three files, for comparing.
+struct MapFiles {
+  std::vector<uint8_t> bin, pal, bmp;
+  bool operator==(const MapFiles&) const = default;
+};
+MapFiles ReadMapFilesOf(const std::string& folder, const std::string& name) {
+  return {ReadBytes(folder + "/" + name + ".bin"), ReadBytes(folder + "/" + name + ".pal"),
+          ReadBytes(folder + "/" + name + ".bmp")};
+}
+
+void PutExampleMapAs(const std::string& folder, const std::string& name) {
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/" + name + e);
+}
+
+}  // namespace
+
+// Save AS onto another map's name asks first; CANCEL keeps its files and the
+// editor's own name (F7 then saves under it), REPLACE saves over them.
+TEST(FilesScenario, SaveAsOntoAnExistingMapAsksFirst) {
+  const std::string folder = FreshFolder("files_save_as_existing");
+  PutExampleMapAs(folder, "other");
+  const MapFiles theirs = ReadMapFilesOf(folder, "other");
+  const std::string script = std::string(kOpenBlank) + "click 300 300\n" + SaveAs("other") +
+                             "shot ask.bmp\nkey Tab\nkey Enter\nwait 300\n"   // CANCEL
+                             "key F7\nwait 300\nkey Space\nwait 300\n" +
+                             SaveAs("other") + "key Enter\nwait 300\n"          // REPLACE
+                             "key Space\nwait 300\nshot default.bmp\nkey Tab\nkey Enter\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(BoxShown(folder + "/ask.bmp", {"other exists. Replace it?", ""}));
+  EXPECT_TRUE(BoxShown(folder + "/default.bmp", {"Set other", "To load when Orbeln initializes?", ""}));
+  const MapFiles saved = ReadMapFilesOf(folder, "maptiles");
+  ASSERT_FALSE(saved.bin.empty()) << "F7 after CANCEL did not save under the old name";
+  EXPECT_TRUE(ReadMapFilesOf(folder, "other") == saved);
+  EXPECT_FALSE(saved == theirs);
+  EXPECT_FALSE(fs::exists(folder + "/default.map"));
+}
+
+// A Save AS that fails leaves the editor on its old name, and asks nothing
+// about making the new name the default.
+TEST(FilesScenario, AFailedSaveAsKeepsTheOldNameAndAsksNoDefault) {
+  const std::string folder = FreshFolder("files_save_as_fails");
+  fs::create_directory(folder + "/ro.bin");   // the map file cannot be written
+  const std::string script = std::string(kOpenBlank) + "click 300 300\n" + SaveAs("ro") +
+                             "key Enter\nwait 300\n"                  // REPLACE
+                             "shot failed.bmp\nkey Enter\nwait 300\n"  // "Map not saved"
+                             "shot after.bmp\nkey F7\nwait 300\nkey Space\n";
+  ReplayRun run = RunReplay(folder, script);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(BoxShown(folder + "/failed.bmp", {"Map not saved", "ro.bin was not written:",
+                                                 "it is not a regular file", ""}));
+  Picture after;
+  ASSERT_TRUE(ReadBmp8(folder + "/after.bmp", after));
+  EXPECT_FALSE(BoxShown(after, {"Set ro", "To load when Orbeln initializes?", ""}));
+  EXPECT_TRUE(TextShownAt(after, 700, 0, " Add Tile", 0, 4));
+  EXPECT_TRUE(fs::exists(folder + "/maptiles.bin")) << "F7 did not save under the old name";
+  EXPECT_FALSE(fs::exists(folder + "/ro.pal"));
+  EXPECT_FALSE(fs::exists(folder + "/default.map"));
 }

@@ -131,7 +131,10 @@ TEST(MapToolsScenario, BrushCaptionSelectionAndOverviewOfTheLargestMap) {
 // redoing it.
 std::vector<uint8_t> SavedAfter(const std::string& name, const std::string& keys) {
   const std::string folder = FreshFolder(name);
-  for (const auto& f : fs::directory_iterator(ExampleFolder())) fs::copy(f.path(), folder);
+  // File by file: mingw's C++ library will not copy a file into a folder.
+  for (const auto& f : fs::directory_iterator(ExampleFolder())) {
+    fs::copy_file(f.path(), fs::path(folder) / f.path().filename());
+  }
   const ReplayRun run = RunReplay(folder, "key Enter\n" + keys + "key F7\nwait 100\n");
   EXPECT_EQ(run.status, 0) << run.output;
   return ReadBytes(folder + "/maptiles.bin");

@@ -65,7 +65,7 @@ TEST(Settings, MapInfoShowsThePathTheNameAndBothSizes) {
   ASSERT_EQ(run.status, 0) << run.output;
   Picture p;
   ASSERT_TRUE(ReadBmp8(folder + "/info.bmp", p));
-  const std::string path = FitBoxLine("Current Path = " + fs::canonical(folder).string());
+  const std::string path = FitBoxLine("Current Path = " + fs::canonical(folder).generic_string());
   const int x = BoxLeft(std::max<int>(20, static_cast<int>(path.size()) + 2)) + 10;
   // Five lines: the box is 112 pixels high, its top at 244.
   EXPECT_TRUE(TextShownAt(p, x, 254, path, 4, 3));

@@ -1,10 +1,6 @@
 // The palette reader shared by both editors.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +9,7 @@
 
 #include "support/kit_fixture.h"
 #include "screens/color_editor.h"
+#include "platform/safe_files.h"
 
 namespace {
 
@@ -87,28 +84,17 @@ TEST_F(PaletteReader, AnotherEditorsScratchPaletteIsNeitherReadNorWritten) {
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()),
             theirs);
   std::vector<std::string> files;
-  for (const auto& f : std::filesystem::directory_iterator(".")) files.push_back(f.path().filename());
+  for (const auto& f : std::filesystem::directory_iterator(".")) files.push_back(f.path().filename().string());
   EXPECT_EQ(files, std::vector<std::string>{"tempPAL.txt"});
 }
 
-// No file of this process may grow past a few bytes while this lives.
+// No file written while this lives may grow past a few bytes.
 class FileSizeLimit {
  public:
-  FileSizeLimit() {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit tiny = old_;
-    tiny.rlim_cur = 16;
-    setrlimit(RLIMIT_FSIZE, &tiny);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  void (*oldSignal_)(int) = nullptr;
+  FileSizeLimit() { SetDiskRoomForTest(16); }
+  ~FileSizeLimit() { SetDiskRoomForTest(-1); }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 };
 
 // A scratch file left by an earlier session must not stand in for the colours

@@ -42,7 +42,7 @@ class FilesTest : public KitTest {
 inline std::vector<std::string> Leftovers() {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(".")) {
-    const std::string name = e.path().filename();
+    const std::string name = e.path().filename().string();
     if (name.rfind(".atlas-new-", 0) == 0 || name.rfind(".atlas-old-", 0) == 0 ||
         name.rfind(".atlas-journal-", 0) == 0) {
       names.push_back(name);

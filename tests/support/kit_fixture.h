@@ -5,8 +5,6 @@
 // so a test that polls with nothing queued dies at the tenth poll.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
+#include "support/temp_folder.h"
 
 class KitTest : public ::testing::Test {
  protected:
@@ -24,13 +23,15 @@ class KitTest : public ::testing::Test {
     ASSERT_TRUE(SetVideoMode(8));
   }
 
+  // The kit stops first: the files it holds open (the map's lock) keep a
+  // folder from being removed on Windows.
   void TearDown() override {
+    KitStop();
     if (!workFolder.empty()) {
-      EXPECT_EQ(chdir(home_.c_str()), 0);
+      std::filesystem::current_path(home_);
       // Kept after a failure, for a look at the files and shots.
       if (!HasFailure()) std::filesystem::remove_all(workFolder);
     }
-    KitStop();
   }
 
   // Moves the current folder to a new empty one for this test (the program
@@ -38,10 +39,9 @@ class KitTest : public ::testing::Test {
   // path is short, so path lines of boxes fit the screen.
   void WorkInFreshFolder() {
     home_ = std::filesystem::current_path().string();
-    char pattern[] = "/tmp/atlas-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    workFolder = pattern;
-    ASSERT_EQ(chdir(workFolder.c_str()), 0);
+    workFolder = temp_folder::MakeTempFolder("atlas-test");
+    ASSERT_FALSE(workFolder.empty());
+    std::filesystem::current_path(workFolder);
   }
   std::string workFolder;
 

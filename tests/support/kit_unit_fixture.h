@@ -10,6 +10,7 @@
 
 #include "platform/kit.h"
 #include "platform/kit_backend.h"
+#include "support/temp_folder.h"
 
 // Named apart from KitTest (kit_fixture.h), which other tests of the
 // platform suite use.
@@ -48,10 +49,7 @@ class KitUnitTest : public ::testing::Test {
   // A fresh empty folder for file tests, removed afterwards.
   std::string TempDir() {
     if (dir_.empty()) {
-      std::string tmpl = (std::filesystem::temp_directory_path() / "kit-test-XXXXXX").string();
-      std::vector<char> buf(tmpl.begin(), tmpl.end());
-      buf.push_back('\0');
-      dir_ = mkdtemp(buf.data());
+      dir_ = temp_folder::MakeTempFolder("kit-test");
     }
     return dir_;
   }

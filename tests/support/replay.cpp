@@ -1,15 +1,8 @@
 #include "support/replay.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "screens/button_box.h"
+#include "support/child_process.h"
 #include "platform/kit_font.h"
 
 namespace fs = std::filesystem;
@@ -34,23 +28,6 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
 
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-
-// Child side of RunReplay: never returns.
-[[noreturn]] void StartReplay(const std::string& folder, int outFd,
-                              const std::vector<std::string>& args) {
-  if (chdir(folder.c_str()) != 0) _exit(126);
-  dup2(outFd, 1);
-  dup2(outFd, 2);
-  close(outFd);
-  std::vector<std::string> words{ATLAS_REPLAY_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  words.push_back("script.txt");
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  execv(argv[0], argv.data());
-  _exit(127);
 }
 
 }  // namespace
@@ -75,74 +52,40 @@ std::string FreshFolder(const std::string& name) {
   const fs::path folder = fs::path(ATLAS_REPLAY_BINARY).parent_path() / "Testing" / "scenario" /
                           (name + CaseSuffix());
   std::error_code ec;
+  // An earlier run's read-only files too: Windows removes none.
+  for (const auto& e : fs::recursive_directory_iterator(folder, ec)) {
+    if (!e.is_symlink(ec)) fs::permissions(e.path(), fs::perms::owner_write, fs::perm_options::add, ec);
+  }
   fs::remove_all(folder, ec);
   fs::create_directories(folder, ec);
   EXPECT_FALSE(ec) << "cannot make " << folder << ": " << ec.message();
-  return fs::absolute(folder).string();
+  return fs::absolute(folder).generic_string();
 }
 
 ReplayRun RunReplay(const std::string& folder, const std::string& script,
                     const std::vector<std::string>& args) {
   ReplayRun run;
   {
-    std::ofstream out(fs::path(folder) / "script.txt", std::ios::binary);
+    std::ofstream out(Utf8Path(folder + "/script.txt"), std::ios::binary);
     out << script;
     if (!out) {
       run.output = "RunReplay: cannot write " + folder + "/script.txt";
       return run;
     }
   }
-  int fds[2];
-  if (pipe(fds) != 0) {
-    run.output = "RunReplay: pipe failed";
-    return run;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    StartReplay(folder, fds[1], args);
-  }
-  close(fds[1]);
-  if (pid < 0) {
-    close(fds[0]);
-    run.output = "RunReplay: fork failed";
-    return run;
-  }
-
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kTimeoutSeconds);
-  bool timedOut = false;
-  char buffer[4096];
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
-      timedOut = true;
-      break;
-    }
-    pollfd p{fds[0], POLLIN, 0};
-    const int ready = poll(&p, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    const ssize_t n = read(fds[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    run.output.append(buffer, static_cast<size_t>(n));
-  }
-  close(fds[0]);
-  if (timedOut) kill(pid, SIGKILL);
-
-  int wstatus = 0;
-  while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-  }
-  if (timedOut) {
-    run.status = -1;
+  std::vector<std::string> argv{ATLAS_REPLAY_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("script.txt");
+  const ChildRun child = RunChild(folder, argv, true, nullptr, kTimeoutSeconds);
+  run.output = child.out + child.err;
+  if (child.timedOut) {
     run.output += "\nRunReplay: no end after " + std::to_string(kTimeoutSeconds) +
                   " s; the run was killed\n";
-  } else if (WIFEXITED(wstatus)) {
-    run.status = WEXITSTATUS(wstatus);
-  } else if (WIFSIGNALED(wstatus)) {
-    run.status = 128 + WTERMSIG(wstatus);
-    run.output += "\nRunReplay: killed by signal " + std::to_string(WTERMSIG(wstatus)) + "\n";
+  } else if (child.signal != 0) {
+    run.status = 128 + child.signal;
+    run.output += "\nRunReplay: killed by signal " + std::to_string(child.signal) + "\n";
+  } else {
+    run.status = child.status;
   }
   return run;
 }
@@ -190,14 +133,16 @@ int PixelAt(const Picture& p, int x, int y) {
   return p.pixels[static_cast<size_t>(y) * p.width + x];
 }
 
+fs::path Utf8Path(const std::string& name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
 std::vector<uint8_t> ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(Utf8Path(file), std::ios::binary);
   if (!in) return {};
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  std::ofstream out(Utf8Path(file), std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!out) ADD_FAILURE() << "cannot write " << file;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ bool ReadBmp8(const std::string& file, Picture& out);
 
 // The palette index at (x, y); -1 outside the picture.
 int PixelAt(const Picture& p, int x, int y);
+
+// A UTF-8 name as a path. Windows reads a plain string in the user's code
+// page; the tests' names, as the program's, are UTF-8.
+std::filesystem::path Utf8Path(const std::string& name);
 
 // Whole files; ReadBytes gives an empty vector for a missing file.
 std::vector<uint8_t> ReadBytes(const std::string& file);

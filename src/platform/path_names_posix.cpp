@@ -1,0 +1,3 @@
+#include "platform/path_names.h"
+
+const char* const kFolderSeparators = "/";
