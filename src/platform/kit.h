@@ -95,18 +95,6 @@ int XmsBlocksInUse();
 void SaveRectToXms(int x1, int y1, int x2, int y2, int handle);
 // Draws a saved rectangle with its top-left corner at (x, y), clipped.
 void RestoreRectFromXms(int x, int y, int handle);
-// A block's saved rectangle held outside extended memory, with the block's
-// size: all it takes to put the block back as it was.
-struct XmsPicture {
-  int32_t blockBytes = 0;
-  bool hasRect = false;
-  int w = 0, h = 0, offsetX = 0, offsetY = 0;
-  std::vector<uint8_t> pixels;         // w * h, row by row
-  bool operator==(const XmsPicture&) const = default;
-};
-XmsPicture CopyXmsPicture(int handle);
-// Puts a copied picture into a block at least picture.blockBytes large.
-void PutXmsPicture(int handle, const XmsPicture& picture);
 
 // --- palette ---------------------------------------------------------------
 void SetPaletteEntry(int index, int red, int green, int blue);  // 0..63 each

@@ -102,35 +102,3 @@ void RestoreRectFromXms(int x, int y, int handle) {
     std::memcpy(DrawRow(k, static_cast<int>(py)) + left, src, n);
   }
 }
-
-XmsPicture CopyXmsPicture(int handle) {
-  Kit& k = TheKit();
-  const XmsBlock& block = BlockOrFatal(k, handle, "CopyXmsPicture");
-  XmsPicture picture;
-  picture.blockBytes = static_cast<int32_t>(block.bytes.size());
-  picture.hasRect = block.hasRect;
-  if (!block.hasRect) return picture;
-  picture.w = block.rectW;
-  picture.h = block.rectH;
-  picture.offsetX = block.offsetX;
-  picture.offsetY = block.offsetY;
-  const size_t n = static_cast<size_t>(block.rectW) * static_cast<size_t>(block.rectH);
-  picture.pixels.assign(block.bytes.begin(), block.bytes.begin() + static_cast<std::ptrdiff_t>(n));
-  return picture;
-}
-
-void PutXmsPicture(int handle, const XmsPicture& picture) {
-  Kit& k = TheKit();
-  XmsBlock& block = BlockOrFatal(k, handle, "PutXmsPicture");
-  const size_t n = picture.pixels.size();
-  if (static_cast<int64_t>(block.bytes.size()) < picture.blockBytes || n > block.bytes.size() ||
-      n != static_cast<size_t>(picture.w) * static_cast<size_t>(picture.h)) {
-    KitFatal("PutXmsPicture: the picture does not fit block " + std::to_string(handle));
-  }
-  std::copy(picture.pixels.begin(), picture.pixels.end(), block.bytes.begin());
-  block.hasRect = picture.hasRect;
-  block.rectW = picture.w;
-  block.rectH = picture.h;
-  block.offsetX = picture.offsetX;
-  block.offsetY = picture.offsetY;
-}
