@@ -8,11 +8,43 @@
 
 #include "platform/key_codes.h"
 #include "platform/page_convert.h"
+#if !defined(__EMSCRIPTEN__) && __has_include(<X11/Xlib.h>)
+#define ATLAS_X11_ERRORS 1
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#endif
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_page.h"
 #endif
 
 namespace {
+
+#ifdef ATLAS_X11_ERRORS
+// SDL wakes its wait for events with an event it sends to the window over a
+// second connection to the X server. Sent as the window closes, it can reach
+// the server after the window is gone, and Xlib's default answer to that
+// error ends the program. Nothing is left to wake then: that error alone is
+// dropped, every other goes on as before.
+using XErrorHandlerFn = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFn previousXErrorHandler = nullptr;
+
+int DropLateWakeups(Display* display, XErrorEvent* error) {
+  if (error->request_code == X_SendEvent && error->error_code == BadWindow) return 0;
+  return previousXErrorHandler ? previousXErrorHandler(display, error) : 0;
+}
+
+void DropLateWakeupErrors() {
+  static bool installed = false;
+  if (installed) return;
+  void* xlib = SDL_LoadObject("libX11.so.6");
+  if (!xlib) return;
+  auto setHandler =
+      reinterpret_cast<XErrorHandlerFn (*)(XErrorHandlerFn)>(SDL_LoadFunction(xlib, "XSetErrorHandler"));
+  if (!setHandler) return;
+  previousXErrorHandler = setHandler(DropLateWakeups);
+  installed = true;  // libX11 stays loaded: SDL uses it as long as the process runs
+}
+#endif
 
 // Loops that do not await input sleep this long in the event queue when
 // nothing happens.
@@ -139,6 +171,9 @@ bool SdlBackend::Open(std::string& error) {
   // memory; the GL path SDL would otherwise put between costs a whole
   // window's drawing for every picture, on the processor when there is no GPU.
   if (std::strcmp(driver, "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef ATLAS_X11_ERRORS
+  if (std::strcmp(driver, "x11") == 0) DropLateWakeupErrors();
+#endif
 #ifdef __EMSCRIPTEN__
   // In a page the canvas stays 800 x 600 (the page scales it), and keys
   // reach the program only while the canvas has the focus.
@@ -405,6 +440,11 @@ void SdlBackend::Pump(KitInput& input, bool mayWait) {
       while (SDL_PollEvent(&event)) Take(event);
     }
   }
+  HandOn(input);
+}
+
+void SdlBackend::HandOn(KitInput& input) {
+  if (!window_) return;
   ApplyPending(input);
   const SDL_Keymod mod = SDL_GetModState();
   input.ctrl = (mod & KMOD_CTRL) != 0;
@@ -435,8 +475,12 @@ void SdlBackend::Await(double until) {
   const bool busy = !pending_.empty() || tookInput_ || drew_;
   tookInput_ = false;
   drew_ = false;
-  if (busy) return;
   SDL_Event event;
+  if (busy) {
+    // The one look at the machine this pass: the input calls only hand on.
+    while (SDL_PollEvent(&event)) Take(event);
+    return;
+  }
   for (;;) {
     DisplayWhenDue();
     if (SDL_PollEvent(&event)) break;

@@ -34,6 +34,7 @@ class SdlBackend : public Backend {
                int pointerY, bool now) override;
   void Pump(KitInput& input, bool mayWait) override;
   void Await(double until) override;
+  void HandOn(KitInput& input) override;
   void WarpPointer(int x, int y) override;
   double Now() override;
   void Beep() override;

@@ -9,15 +9,16 @@
 // rectangle too large for its block, is a fatal error with a clear message,
 // never undefined behaviour.
 //
-// Input: the mouse position and buttons are taken from the machine at every
-// input call (MousePoll, MouseButtons, the key, shift-state and clock calls)
-// and hold still in between; keys wait in a keyboard buffer and are read one at
-// a time. What is drawn on the shown page reaches the window at ShowPage, and
-// otherwise at the end of the pass of a loop that awaits input (AwaitInput),
-// or at the next input call of one that does not. A polling loop calls AwaitInput once a pass: it sleeps there until
+// Input: the mouse position and buttons follow at every input call
+// (MousePoll, MouseButtons, the key, shift-state and clock calls) and hold
+// still in between; keys wait in a keyboard buffer and are read one at
+// a time. A polling loop calls AwaitInput once a pass: it sleeps there until
 // something happens or the loop's next deadline, so a waiting program leaves
-// the processor alone. A loop that never calls it still does not burn a core:
-// after many input calls without it the backend sleeps briefly inside them.
+// the processor alone, and the machine is asked there, once a pass; the input
+// calls of the pass hand on what it brought. What is drawn on the shown page
+// reaches the window at ShowPage, or else when the pass ends. A loop that
+// never calls AwaitInput still works and does not burn a core: its input calls
+// ask the machine, present what changed and, after many of them, sleep briefly.
 //
 // All of it runs on a Backend (kit_backend.h): a real window or a headless,
 // scripted one. KitStart must be called before anything else.

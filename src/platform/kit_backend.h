@@ -33,8 +33,12 @@ class Backend {
 
   // Waits until input is pending or Now() reaches until (negative: none);
   // returns at once when input came or a picture was sent since the last
-  // call. Takes no input: the next Pump does.
+  // call. Hands no input on: the next Pump or HandOn does.
   virtual void Await(double /*until*/) {}
+
+  // The input calls of a loop that awaits: what Await took from the machine
+  // goes on to `input`; the machine is asked again at the next Await.
+  virtual void HandOn(KitInput& input) { Pump(input, false); }
 
   virtual void WarpPointer(int x, int y) = 0;
   virtual double Now() = 0;            // monotonic seconds

@@ -33,7 +33,8 @@ void PlacePointer(Kit& k, int x, int y) {
 void Pump(Kit& k, bool mayWait) {
   if (k.pumpsSinceAwait < Kit::kPumpsWithoutAwait) ++k.pumpsSinceAwait;
   const bool awaits = k.pumpsSinceAwait < Kit::kPumpsWithoutAwait;
-  k.backend->Pump(k.input, mayWait && !awaits);
+  if (awaits) k.backend->HandOn(k.input);
+  else k.backend->Pump(k.input, mayWait);
   PlacePointer(k, k.input.rawX, k.input.rawY);
   if (!awaits) PresentIfChanged(k);
   k.pointerShownAtPoll = k.pointerShown;
