@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numbers>
 
 #include "model/numbers.h"
 #include "model/screen_layout.h"
@@ -184,7 +185,8 @@ void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngIma
   const int w = t.tileWidth, ht = t.tileHeight;
   const double turn = (flips.diagonal ? 60.0 : 0.0) + (flips.turn120 ? 120.0 : 0.0);
   const double cx = w / 2.0, cy = ht / 2.0;
-  const double cosA = std::cos(turn * M_PI / 180.0), sinA = std::sin(turn * M_PI / 180.0);
+  const double angle = turn * std::numbers::pi / 180.0;
+  const double cosA = std::cos(angle), sinA = std::sin(angle);
   for (int v = 0; v < s.CellH; ++v)
     for (int u = 0; u < s.CellW; ++u) {
       int64_t ix = u + dx, iy = v + dy;
