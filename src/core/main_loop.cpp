@@ -187,9 +187,9 @@ void ReloadMap(State& s) {
 }
 
 // Offers to save unsaved work, then loads the map's files (under a name the
-// user gives first, for Load). False when a failed save kept the map.
+// user gives first, for Load). False when a failed save or CANCEL kept the map.
 bool LoadAfterAsking(State& s, bool askName) {
-  if (!CheckUnsavedChanges(s, s.TilesFileName)) return false;
+  if (!CheckUnsavedChanges(s, s.TilesFileName, true)) return false;
   if (askName) InputMapName(s, s.TilesFileName);
   ReloadMap(s);
   return true;
@@ -329,7 +329,10 @@ bool DispatchCommand(State& s, int code) {
     case command::kToggleHexsides: ToggleView(s, s.ShowHexsides, kHexsidesItem); break;
     case command::kToggleNumbers: ToggleView(s, s.ShowNumbers, kNumbersItem); break;
     case command::kMapInfo: MapInfoBox(s, s.TilesFileName); break;
-    case command::kResizeMap: MapSizeDialog(s); break;
+    case command::kResizeMap:
+      MapSizeDialog(s);
+      WholeRedraw(s);   // a smaller map leaves no old picture beside it
+      break;
     case command::kMakeDefault: MakeDefaultDialog(s, s.TilesFileName); break;
     case command::kClearMap: ClearMap(s); break;
     case command::kEditColors: EditColors(s, s.TilesFileName); break;
@@ -383,11 +386,15 @@ void RunKey(State& s, EditHistory& history, int key) {
     history.Begin(s, false);
     ActOnKey(s, key);
     history.Commit(s);
+  } else if (key == keycode::kF6) {
+    // A reload is a step: Ctrl+Z brings back what NO SAVE let it replace.
+    history.Begin(s, true);
+    if (ActOnKey(s, key)) ForgetSelection(s);
+    history.Commit(s);
   } else if (RunToolKey(s, history, key)) {
     // Ctrl+B, C, X, V and F2: each edit a step of its own
-  } else if (ActOnKey(s, key)) {
-    history.Clear();   // F6 replaced the map
-    ForgetSelection(s);
+  } else {
+    ActOnKey(s, key);
   }
   RefreshWindowTitle(s);
 }
@@ -452,10 +459,14 @@ void ConfirmQuit(State& s) {
   if (choice == 1) s.QuitFlag = 0;
 }
 
-bool CheckUnsavedChanges(State& s, const std::string& name) {
+bool CheckUnsavedChanges(State& s, const std::string& name, bool cancellable) {
   if (!AnythingUnsaved(s)) return true;
+  std::vector<std::string> buttons{" SAVE  ", "NO SAVE"};
+  // Before a load the map may also stay as it is (Esc chooses that).
+  if (cancellable) buttons.push_back("CANCEL");
   int choice = ButtonBox({"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""},
-                         {" SAVE  ", "NO SAVE"});
+                         buttons);
+  if (choice == 3) return false;
   return choice != 1 || SaveMapData(s, name);
 }
 

@@ -17,8 +17,9 @@ void RunKey(State& s, EditHistory& history, int key);
 // Asks before quitting; CANCEL sets QuitFlag back to 0.
 void ConfirmQuit(State& s);
 // Offers to save when anything is unsaved. False when the user chose to save
-// and the save failed: the caller must not drop the map then.
-bool CheckUnsavedChanges(State& s, const std::string& name);
+// and the save failed, or chose CANCEL (offered when cancellable): the caller
+// must not drop the map then.
+bool CheckUnsavedChanges(State& s, const std::string& name, bool cancellable = false);
 // Asks, clears the three layers on CLEAR, and redraws the map at the current scroll.
 void ClearMap(State& s);
 void ShowCredits();

@@ -174,3 +174,62 @@ TEST(Settings, GrainChangeRedrawsAndKeepsTheStoredSides) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen below the status panel and the tile last picked (y 96 on): the
+// map window, its scroll bars and the line below.
+void ExpectSameScreen(const std::string& folder, const std::string& a, const std::string& b) {
+  Picture p, q;
+  ASSERT_TRUE(ReadBmp8(folder + "/" + a, p));
+  ASSERT_TRUE(ReadBmp8(folder + "/" + b, q));
+  int differ = 0;
+  for (int y = 96; y < 600; ++y)
+    for (int x = 0; x < 800; ++x)
+      differ += PixelAt(p, x, y) != PixelAt(q, x, y);
+  EXPECT_EQ(differ, 0) << a << " and " << b;
+}
+
+}  // namespace
+
+// Resize Map to a map smaller than the window draws the whole window again:
+// what it shows is what a fresh start on the saved result shows.
+TEST(Settings, ResizeMapToASmallerMapRedrawsTheWholeWindow) {
+  const std::string folder = FreshFolder("settings_resize_redraw");
+  WriteFixtureMap(folder);
+  ReplayRun run = RunReplay(folder, std::string(kOpenFixture) + MenuItem(kMapMenu, 2) + Field("5") +
+                                        Field("4") + "key Enter\nwait 100\nmove 700 590\n"
+                                        "shot resized.bmp\n" + kSave + "key Space\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_EQ(HeaderWord(ReadBytes(folder + "/maptiles.bin"), 1), 5);
+  run = RunReplay(folder, std::string(kOpenFixture) + "move 700 590\nshot fresh.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  ExpectSameScreen(folder, "resized.bmp", "fresh.bmp");
+}
+
+// F6 with changes unsaved: CANCEL (Esc) keeps the map as it is; NO SAVE
+// reloads it, and Ctrl+Z brings back what the reload replaced.
+TEST(Settings, ReloadCanBeCancelledAndUndone) {
+  const std::string folder = FreshFolder("settings_reload");
+  WriteFixtureMap(folder);
+  const ReplayRun run = RunReplay(
+      // Saved and reloaded first, so the start is a map of three files as F6 reads them.
+      folder, std::string(kOpenFixture) + kSave + "key Space\nwait 100\nkey F6\nwait 300\n" +
+                  "move 300 300\nshot start.bmp\n" +
+                  "click 300 300 right\nclick 372 304\nclick 300 300\nshot painted.bmp\n"   // tile 1 over 2
+
+                  "key F6\nwait 300\nshot ask.bmp\nkey Esc\nwait 300\nshot kept.bmp\n"
+                  "key F6\nwait 300\nkey Tab\nkey Enter\nwait 300\nshot reloaded.bmp\n"
+                  "key 26\nshot undone.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  Picture ask;
+  ASSERT_TRUE(ReadBmp8(folder + "/ask.bmp", ask));
+  EXPECT_TRUE(BoxShown(ask, {"Map Data has changed since last ", "Save or Load!", "Save Data now?", ""}));
+  ExpectSameScreen(folder, "painted.bmp", "kept.bmp");
+  ExpectSameScreen(folder, "start.bmp", "reloaded.bmp");
+  ExpectSameScreen(folder, "painted.bmp", "undone.bmp");
+  Picture start, painted;
+  ASSERT_TRUE(ReadBmp8(folder + "/start.bmp", start));
+  ASSERT_TRUE(ReadBmp8(folder + "/painted.bmp", painted));
+  EXPECT_NE(start.pixels, painted.pixels) << "the paint did not reach the map";
+}
