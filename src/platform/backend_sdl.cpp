@@ -255,6 +255,10 @@ void SdlBackend::Close() {
   waiting_.clear();
   dueAt_ = -1;
   if (wasOpen) SDL_Quit();
+#ifdef __EMSCRIPTEN__
+  // The program's end: the window never closes otherwise.
+  if (wasOpen) WebClosed();
+#endif
 }
 
 PageRect SdlBackend::PointerBox(int x, int y) const {

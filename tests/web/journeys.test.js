@@ -84,26 +84,83 @@ test('a painted cell saved with F7 is still there after a reload', async () => {
   });
 });
 
-// Roads, a river, a scroll, paint, an undo (26: Ctrl+Z), then save and export.
+// The page stops storing after `stores` steps of the save F7 starts, as a
+// tab closed then would; resolves to the number of steps the save took.
+async function saveStoppingAfter(page, stores) {
+  await page.evaluate((limit) => {
+    const store = Module.atlasStoreFolder;
+    window.storesDuringSave = 0;
+    Module.atlasStoreFolder = () => (++window.storesDuringSave > limit ? new Promise(() => {}) : store());
+  }, stores);
+  await w.play(page, 'key F7\n');
+}
+
+async function folderFile(page, name) {
+  return Buffer.from(await page.evaluate((n) => {
+    const path = '/atlas/' + n;
+    if (!FS.analyzePath(path).exists) return '';
+    const bytes = FS.readFile(path);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 8192) text += String.fromCharCode(...bytes.subarray(i, i + 8192));
+    return btoa(text);
+  }, name), 'base64');
+}
+
+test('a reload during a save finds the old map or the new one', async () => {
+  const folder = w.freshFolder('interrupted');
+  w.seedExample(folder);
+  w.replay(folder, paintAndSave);
+  const names = ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal'];
+  const read = (dir) => names.map((n) => fs.readFileSync(path.join(dir, n)));
+  const sets = { old: read(w.examples), new: read(folder) };
+
+  // How many steps a whole save stores.
+  const steps = await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'click 60 300\nwait 200\n');
+    await saveStoppingAfter(page, Infinity);
+    await w.saved(page);
+    return page.evaluate(() => window.storesDuringSave);
+  });
+  assert.ok(steps >= 2, 'a save of three files stored in ' + steps + ' step(s)');
+
+  for (let stores = 0; stores < steps; stores++) {
+    await withBrowser(async (browser) => {
+      const page = await w.openPage(browser, site.url);
+      page.on('dialog', (d) => d.accept());
+      await w.programTime(page, 1500);
+      await w.play(page, closeCredits + 'click 60 300\nwait 200\n');
+      await saveStoppingAfter(page, stores);
+      await page.waitForFunction((n) => window.storesDuringSave > n, { timeout: 10000 }, stores);
+      await page.reload();
+      await w.programTime(page, 1500);
+      const found = [];
+      for (const n of names) found.push(await folderFile(page, n));
+      const which = Object.keys(sets).find((k) => sets[k].every((b, i) => b.equals(found[i])));
+      assert.ok(which, 'after ' + stores + ' of ' + steps + ' steps the folder holds neither set');
+    });
+  }
+});
+
+// Roads, a river, a scroll, paint, an undo (26: Ctrl+Z).
 const editing = closeCredits + [
   'click 300 250', 'click 420 330',
   'key Space', 'click 350 262', 'click 455 262',
   'key Space', 'key Space', 'key Space', 'click 380 390', 'click 390 400',
   'key Space',
   'key Right', 'key Down', 'click 500 400', 'click 560 420',
-  'key 26',
-  // Each of F7 and F9 ends with a box that a key closes.
-  'wait 300', 'key F7', 'wait 500', 'key Enter', 'wait 300', 'key F9', 'wait 500', 'key Enter',
-  'wait 300',
+  'key 26', 'wait 300',
 ].join('\n') + '\n';
+// Each of F7 and F9 ends with a box that a key closes.
+const saveAndExport = 'key F7\nwait 500\nkey Enter\nwait 300\nkey F9\nwait 500\nkey Enter\nwait 300\n';
 
 test('Download gives the files the replay runner saves for the same edits', async () => {
   const folder = w.freshFolder('edits');
   w.seedExample(folder);
-  const before = Object.fromEntries(['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']
-    .map((f) => [f, fs.readFileSync(path.join(folder, f))]));
-  w.replay(folder, editing);
-  assert.ok(!fs.readFileSync(path.join(folder, 'maptiles.bin')).equals(before['maptiles.bin']),
+  const before = fs.readFileSync(path.join(folder, 'maptiles.bin'));
+  w.replay(folder, editing + saveAndExport);
+  assert.ok(!fs.readFileSync(path.join(folder, 'maptiles.bin')).equals(before),
     'the edits change nothing in the map file');
   const downloads = w.freshFolder('downloads');
 
@@ -112,11 +169,23 @@ test('Download gives the files the replay runner saves for the same edits', asyn
     await w.downloadsTo(page, downloads);
     await w.programTime(page, 1500);
     await w.play(page, editing);
+    // A key typed while a box is still to come would be dropped when it
+    // closes: each box is awaited before the key that closes it.
+    await w.play(page, 'key F7\n');
     await w.saved(page);
+    await w.play(page, 'wait 300\nkey Enter\nwait 300\nkey F9\n');
+    await page.waitForFunction(() => FS.analyzePath('/atlas/maptiles-tiles.png').exists, { timeout: 30000 });
+    await w.play(page, 'wait 300\nkey Enter\nwait 300\n');
     await page.click('#download');
     await w.waitForFile(path.join(downloads, 'maptiles.zip'));
     await page.click('#exports');
     await w.waitForFile(path.join(downloads, 'maptiles-export.zip'), page);
+    // Back over the canvas, Esc and the quit box's QUIT end the editor; the
+    // page says what next.
+    const back = await w.screenPoint(page, 400, 50);
+    await page.mouse.move(back.x, back.y);
+    await w.play(page, 'wait 300\nkey Esc\nwait 1500\nclick 445 331\nwait 1000\n');
+    assert.match(await page.$eval('#status', (e) => e.textContent), /ended.*[Rr]eload/);
   });
   const map = w.unzip(path.join(downloads, 'maptiles.zip'), path.join(downloads, 'map'));
   assert.deepEqual(map, ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal']);

@@ -237,6 +237,12 @@ var AtlasPage = (function () {
         '. Reload the page to start it again.');
   }
 
+  // The editor's screen closed: Quit, or a fault it tells of.
+  function onClosed() {
+    running = false;
+    say('The editor has ended. Reload the page to start it again.');
+  }
+
   function onOutput(text) {
     console.log(text);
     say(text);
@@ -418,8 +424,9 @@ var AtlasPage = (function () {
       openFiles(e.target.files).catch((err) => say('Open failed: ' + err));
       e.target.value = '';
     });
-    $('download').addEventListener('click', downloadMap);
-    $('exports').addEventListener('click', downloadExports);
+    // After a button the keys go on reaching the editor.
+    $('download').addEventListener('click', () => { downloadMap(); canvas.focus(); });
+    $('exports').addEventListener('click', () => { downloadExports(); canvas.focus(); });
     addEventListener('resize', fit);
     for (const type of ['keydown', 'keyup', 'keypress', 'mousemove', 'mousedown', 'mouseup', 'wheel',
       'mouseenter', 'mouseleave', 'focus', 'blur']) {
@@ -434,7 +441,7 @@ var AtlasPage = (function () {
     fit();
   }
 
-  return { start, storeFolder, wait, onTitle, beep, onExit, onOutput, onError, wirePage, openFiles,
+  return { start, storeFolder, wait, onTitle, beep, onExit, onClosed, onOutput, onError, wirePage, openFiles,
            downloadMap, downloadExports, zip, state: () => ({ mapName, unsaved, running, startedAt }) };
 })();
 
@@ -444,6 +451,7 @@ Module.atlasStoreFolder = AtlasPage.storeFolder;
 Module.atlasWait = AtlasPage.wait;
 Module.atlasTitle = AtlasPage.onTitle;
 Module.atlasBeep = AtlasPage.beep;
+Module.atlasClosed = AtlasPage.onClosed;
 Module.onExit = AtlasPage.onExit;
 Module.print = AtlasPage.onOutput;
 Module.printErr = AtlasPage.onError;

@@ -12,3 +12,6 @@ void WebYield(int ms);
 void WebBeep();
 // The page shows the map's name and whether it has unsaved changes.
 void WebTitle(const std::string& title);
+// The editor closed its screen: it is ending. (Its status from main does not
+// reach the page when main had waited.)
+void WebClosed();
