@@ -126,7 +126,7 @@ windows: windows-configure
 # scripts as the Linux build writing the same bytes.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
+	@JOBS=$(JOBS) CTEST_RETRY="$(CTEST_RETRY)" scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD) $(WINDOWS_BUILD)
