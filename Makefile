@@ -27,7 +27,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The editor alone: its first start builds no test.
+run: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target orbelin-atlas
 	@scripts/run-editor $(BUILD)/orbelin-atlas "$(WORKDIR)"
 
 test: build
@@ -123,7 +126,7 @@ windows: windows-configure
 # scripts as the Linux build writing the same bytes.
 test-windows: windows build
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
-	@JOBS=$(JOBS) scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
+	@JOBS=$(JOBS) CTEST_RETRY="$(CTEST_RETRY)" scripts/test-windows $(WINDOWS_BUILD) $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-sanitize build-lto build-fuzz build-web $(DEB_BUILD) $(WINDOWS_BUILD)
