@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 #include "model/header_settings.h"
@@ -361,7 +362,7 @@ bool ShapePoints(const XMLElement* object, PointF at, int64_t& left, std::vector
   if (local.size() > 1 && !line) local.push_back(local.front());
   const double x0 = object->DoubleAttribute("x") + at.x;
   const double y0 = object->DoubleAttribute("y") + at.y;
-  const double turn = object->DoubleAttribute("rotation") * M_PI / 180.0;
+  const double turn = object->DoubleAttribute("rotation") * std::numbers::pi / 180.0;
   const double c = std::cos(turn), sn = std::sin(turn);
   for (const PointF& q : local) out.push_back({x0 + q.x * c - q.y * sn, y0 + q.x * sn + q.y * c});
   return true;
