@@ -332,26 +332,80 @@ bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int&
 // The points of a polyline on our map picture; at is where Tiled's pixel 0, 0
 // lies on it. They count down the file's budget of points (left); false when
 // they would run past it.
-bool PolylinePoints(const XMLElement* object, PointF at, int64_t& left, std::vector<PointF>& out) {
+// The points of a road or river shape on our map picture, at is where
+// Tiled's pixel 0, 0 lies on it: a polyline's, a polygon's and a
+// rectangle's outline closed, each turned by the object's rotation (degrees
+// clockwise about its corner). Nothing for other shapes.
+bool ShapePoints(const XMLElement* object, PointF at, int64_t& left, std::vector<PointF>& out) {
   out.clear();
   const XMLElement* line = object->FirstChildElement("polyline");
-  if (!line) return true;
+  const XMLElement* ring = object->FirstChildElement("polygon");
+  const bool other = object->FirstChildElement("ellipse") || object->FirstChildElement("point") ||
+                     object->FirstChildElement("text");
+  std::vector<PointF> local;
+  if (line || ring) {
+    std::string points = TextAttribute(line ? line : ring, "points");
+    std::replace(points.begin(), points.end(), ',', ' ');
+    std::istringstream in(points);
+    double x, y;
+    while (in >> x >> y) {
+      if (--left < 0) return false;
+      local.push_back({x, y});
+    }
+  } else if (!other) {
+    const double w = object->DoubleAttribute("width"), h = object->DoubleAttribute("height");
+    if (w > 0 || h > 0) local = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    left -= 4;
+    if (left < 0) return false;
+  }
+  if (local.size() > 1 && !line) local.push_back(local.front());
   const double x0 = object->DoubleAttribute("x") + at.x;
   const double y0 = object->DoubleAttribute("y") + at.y;
-  std::string points = TextAttribute(line, "points");
-  std::replace(points.begin(), points.end(), ',', ' ');
-  std::istringstream in(points);
-  double x, y;
-  while (in >> x >> y) {
-    if (--left < 0) return false;
-    out.push_back({x0 + x, y0 + y});
-  }
+  const double turn = object->DoubleAttribute("rotation") * M_PI / 180.0;
+  const double c = std::cos(turn), sn = std::sin(turn);
+  for (const PointF& q : local) out.push_back({x0 + q.x * c - q.y * sn, y0 + q.x * sn + q.y * c});
   return true;
 }
 
-// What the roads and rivers of one file may still ask for.
+// Roads: the sides a piece crosses, from cell to cell along it. false when
+// it crosses none (or leaves the map's neighbourhood).
+bool RoadSidesCrossed(State& s, const SideLayer& l, PointF a, PointF b) {
+  const double reach = 2.0 * (s.MapCellsX + 2.0) * s.CellW + 2.0 * (s.MapCellsY + 2.0) * s.CellH;
+  for (PointF p : {a, b})
+    if (!(p.x > -2.0 * s.CellW && p.x < (s.MapCellsX + 2.0) * s.CellW && p.y > -2.0 * s.CellH &&
+          p.y < (s.MapCellsY + 2.0) * s.CellH))
+      return false;
+  const double length = std::hypot(b.x - a.x, b.y - a.y);
+  if (!(length < reach)) return false;
+  const HexLayout hex = LayoutOf(s);
+  const int steps = std::max(1, static_cast<int>(std::ceil(length * 2)));
+  Cell at = PixelToCell(hex, static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)));
+  bool crossed = false;
+  for (int i = 1; i <= steps; ++i) {
+    const double t = static_cast<double>(i) / steps;
+    const Cell next = PixelToCell(hex, static_cast<int>(std::floor(a.x + (b.x - a.x) * t)),
+                                  static_cast<int>(std::floor(a.y + (b.y - a.y) * t)));
+    if (next.column == at.column && next.row == at.row) continue;
+    for (int side = 1; side <= 6; ++side) {
+      const Cell n = NeighbourCell(hex, at.column, at.row, side);
+      if (n.column != next.column || n.row != next.row) continue;
+      // Both halves of the side, as far as the cells lie on the map.
+      MapLayer& layer = SideValues(s, l);
+      for (auto [cell, half] : {std::pair{at, side}, std::pair{next, side <= 3 ? side + 3 : side - 3}}) {
+        if (!layer.Contains(cell.column, cell.row)) continue;
+        layer.At(cell.column, cell.row) =
+            static_cast<int16_t>(layer.At(cell.column, cell.row) | (l.base << (half - 1)));
+        crossed = true;
+      }
+    }
+    at = next;
+  }
+  return crossed;
+}
+
 struct WorkLeft {
   int64_t objects = kMaxTmxObjects, points = kMaxTmxPoints;
+  int64_t samples = int64_t{1} << 26;   // road pieces walked half a pixel at a time
 };
 
 bool TooMuchWork(Failure& f) {
@@ -365,8 +419,15 @@ bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
   int missed = 0;
   std::vector<PointF> p;
   for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-    if (--left.objects < 0 || !PolylinePoints(o, at, left.points, p)) return TooMuchWork(f);
+    if (--left.objects < 0 || !ShapePoints(o, at, left.points, p)) return TooMuchWork(f);
     for (size_t i = 1; i < p.size(); ++i) {
+      if (l.road) {
+        const double length = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+        if (length < 1e9) left.samples -= static_cast<int64_t>(length * 2) + 1;
+        if (left.samples < 0) return TooMuchWork(f);
+        missed += !RoadSidesCrossed(s, l, p[i - 1], p[i]);
+        continue;
+      }
       int c = 0, r = 0, side = 0;
       const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
       if (NearestSide(s, l, mid, c, r, side))

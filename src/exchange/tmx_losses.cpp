@@ -49,8 +49,11 @@ void ObjectLayer(const XMLElement* g, std::vector<std::string>& losses) {
   const bool sides = IsSideLayer(TextAttribute(g, "name"));
   int objects = 0, properties = 0;
   for (const XMLElement* o = g->FirstChildElement("object"); o; o = o->NextSiblingElement("object")) {
-    // Roads and rivers come from polylines; any other shape or a text is left out.
-    if (!sides || !o->FirstChildElement("polyline")) ++objects;
+    // Roads and rivers come from polylines, polygons and rectangles; ellipses,
+    // points and texts are left out.
+    const bool shape = !o->FirstChildElement("ellipse") && !o->FirstChildElement("point") &&
+                       !o->FirstChildElement("text");
+    if (!sides || !shape) ++objects;
     else properties += CountProperties(o);
   }
   if (objects > 0) losses.push_back(Things(objects, "object") + " in " + what + " not imported");

@@ -404,6 +404,33 @@ TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
   EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
 }
 
+TEST(TmxImport, RoadsAsLongLinesTurnedPolygonsAndInGroupsCrossTheirSides) {
+  const std::string folder = FreshFolder("tmx_road_shapes");
+  MapSpec m;   // UP-DOWN, 50 x 50 cells, aHex 9: Road1 down column 2, Road2 down column 3
+  WriteMap(folder, "maptiles", m);
+  ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
+  std::string text = ReadText(folder + "/map.tmx");
+  auto replaceLayer = [&](const std::string& name, const std::string& with) {
+    const size_t from = text.rfind("<objectgroup", text.find("name=\"" + name + "\""));
+    const size_t to = text.find("</objectgroup>", from) + 14;
+    text.replace(from, to - from, with);
+  };
+  // Road1: one line from the first centre to the last, its group and the
+  // object's place adding up to where it lies.
+  replaceLayer("Road1",
+               "<group id=\"40\" name=\"Ways\" offsetx=\"100\" offsety=\"50\"><objectgroup id=\"2\" "
+               "name=\"Road1\"><object id=\"1\" x=\"34\" y=\"-25\"><polyline points=\"0,0 0,400\"/>"
+               "</object></objectgroup></group>");
+  // Road2: a polygon there and back, turned half round about its bottom end.
+  replaceLayer("Road2",
+               "<objectgroup id=\"3\" name=\"Road2\"><object id=\"2\" x=\"184\" y=\"450\" "
+               "rotation=\"180\"><polygon points=\"0,0 0,400\"/></object></objectgroup>");
+  WriteText(folder + "/shapes.tmx", text);
+  const CommandRun run = RunAtlas(folder, {"import", "--strict", "--map", "shapes", "shapes.tmx"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadMapFiles(folder, "shapes") == ReadMapFiles(folder, "maptiles"));
+}
+
 // The cell across side 1..3 in the UP-DOWN grain.
 void Across(int c, int r, int side, int& nc, int& nr) {
   const int p = c & 1;
