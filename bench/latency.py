@@ -298,6 +298,32 @@ def hold_button(w, x, y):
     return run
 
 
+def cpu_figures(w, a, r, rest, drag_row, menu_title, menu_item, home_after_arrow=False):
+    """The CPU figures of one program, into r: idle with the pointer at rest,
+    the button held there, an arrow key held, a drag along drag_row
+    (x0, x1, y), and the menu whose title is at menu_title open with the
+    pointer on menu_item."""
+    w.move(*rest)
+    time.sleep(1.0)
+    r["idle"] = w.cpu(a.seconds)
+    r["held"] = w.cpu(a.seconds, hold_button(w, *rest))
+    time.sleep(0.5)
+    r["arrow"] = w.cpu(a.seconds, hold_key(w, "Right"))
+    if home_after_arrow:
+        w.tap("Home")   # back to the map's corner, where the drag row lies on cells
+    time.sleep(0.5)
+    r["drag"] = w.cpu(a.seconds, drag(w, *drag_row))
+    time.sleep(0.5)
+    w.move(*menu_title)
+    time.sleep(0.2)
+    w.input.button(1, True)
+    w.input.button(1, False)
+    time.sleep(0.5)
+    w.move(*menu_item)
+    time.sleep(0.5)
+    r["menu"] = w.cpu(a.seconds)
+
+
 def measure_atlas(display, build, work, a):
     w = Window(display, [os.path.join(build, "orbelin-atlas")], work, ["--name", "^Orbelin Atlas"],
                {"SDL_AUDIODRIVER": "dummy", "SDL_VIDEODRIVER": "x11"})
@@ -312,24 +338,7 @@ def measure_atlas(display, build, work, a):
         time.sleep(0.3)
         targets = serpentine(85, 735, 150, 510, 100, 60)  # cell middles
         r["paint"] = paint_samples(w, a.samples, targets, lambda x, y: (x - 10, y - 3, 8, 7))
-        w.move(395, 320)
-        time.sleep(1.0)
-        r["idle"] = w.cpu(a.seconds)
-        r["held"] = w.cpu(a.seconds, hold_button(w, 395, 320))
-        time.sleep(0.5)
-        r["arrow"] = w.cpu(a.seconds, hold_key(w, "Right"))
-        w.tap("Home")
-        time.sleep(0.5)
-        r["drag"] = w.cpu(a.seconds, drag(w, 100, 700, 200))
-        time.sleep(0.5)
-        w.move(60, 8)
-        time.sleep(0.2)
-        w.input.button(1, True)
-        w.input.button(1, False)  # the MODE menu
-        time.sleep(0.5)
-        w.move(60, 40)
-        time.sleep(0.5)
-        r["menu"] = w.cpu(a.seconds)
+        cpu_figures(w, a, r, (395, 320), (100, 700, 200), (60, 8), (60, 40), home_after_arrow=True)
         return r
     finally:
         w.close()
@@ -385,23 +394,7 @@ def measure_tiled(display, work, a, cell):
             targets = serpentine(cx - 150, cx + 150, cy - 250, cy + 250, 100, 60)
             r["paint"] = paint_samples(w, a.samples, targets,
                                        lambda x, y: (x - 10, y - 3, 8, 7))
-        w.move(cx, cy)
-        time.sleep(1.0)
-        r["idle"] = w.cpu(a.seconds)
-        r["held"] = w.cpu(a.seconds, hold_button(w, cx, cy))
-        time.sleep(0.5)
-        r["arrow"] = w.cpu(a.seconds, hold_key(w, "Right"))
-        time.sleep(0.5)
-        r["drag"] = w.cpu(a.seconds, drag(w, cx - 180, cx + 180, cy - 100))
-        time.sleep(0.5)
-        w.move(20, 10)
-        time.sleep(0.2)
-        w.input.button(1, True)
-        w.input.button(1, False)  # the File menu
-        time.sleep(0.5)
-        w.move(30, 60)
-        time.sleep(0.5)
-        r["menu"] = w.cpu(a.seconds)
+        cpu_figures(w, a, r, (cx, cy), (cx - 180, cx + 180, cy - 100), (20, 10), (30, 60))
         return r
     finally:
         w.close()
