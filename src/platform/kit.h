@@ -33,6 +33,7 @@ constexpr int kScreenW = 800;
 constexpr int kScreenH = 600;
 
 class Backend;
+struct Canvas;
 
 // Start the kit on a backend (not owned). noXms makes XmsPresent answer 0.
 void KitStart(Backend* backend, bool noXms);
@@ -73,6 +74,10 @@ void SetPixel(int x, int y, int colour);
 int GetPixel(int x, int y);            // drawing page; -1 outside the screen
 // 8 x 16 character cells; a negative colour leaves those pixels as they are.
 void DrawText(int x, int y, const std::string& text, int fg, int bg);
+// The drawing page as a canvas (platform/canvas.h) with the clip as it is now:
+// what is drawn on it is on the page, marked for the window like the calls
+// above. It holds until the drawing page or the clip changes.
+Canvas DrawingCanvas();
 
 // Image arrays: [0] = width - 1, [1] = height - 1, then the pixels row by row,
 // two per element, low byte first. GetImage grows the array when it is short.

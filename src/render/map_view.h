@@ -6,6 +6,8 @@
 #include "model/hex_geometry.h"
 #include "model/state.h"
 
+struct Canvas;
+
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
 // neighbourhood of cell (cellX, cellY).
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY);
@@ -17,9 +19,9 @@ void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY)
 void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY);
 
 // Draws tiles and the five overlay sweeps for the cells in the given ranges,
-// with every cell rectangle where the layout puts it. Shared by the map view
-// and the picture export.
-void DrawMapLayers(State& s, int row0, int row1, int col0, int col1,
+// with every cell rectangle where the layout puts it, on c as clipped. Shared
+// by the map view and the picture exports.
+void DrawMapLayers(Canvas& c, const Document& d, int row0, int row1, int col0, int col1,
                    int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
                    const HexLayout& l);
 
