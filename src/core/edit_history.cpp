@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "files/map_format.h"
+#include "model/map_format.h"
 
 namespace {
 

@@ -6,12 +6,10 @@
 
 #include "model/header_settings.h"
 #include "model/names.h"
-#include "render/pages.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
-#include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/kit.h"
 #include "platform/path_names.h"
@@ -21,7 +19,7 @@ namespace {
 
 using tinyxml2::XMLPrinter;
 
-std::string Colour(const State& s, int entry) {
+std::string Colour(const Document& s, int entry) {
   uint8_t c[256][3];
   PictureColours(s, c);
   char text[8];
@@ -49,22 +47,18 @@ void TextProperty(XMLPrinter& p, const char* name, const std::string& value) {
   p.CloseElement();
 }
 
-// The map file's words as they stand, for what the layers cannot carry.
-struct RawMapFile {
-  std::vector<int16_t> words;   // index 0 unused
-  std::string header, cells, tail;
-};
-
-std::string HeaderText(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& w) {
+// The block bytes and the header words as the map file stores them.
+std::string HeaderText(const MapFileExtras& e) {
   std::string t;
-  for (int i = 0; i < 5; ++i) t += std::to_string(bytes[static_cast<size_t>(i)]) + " ";
-  for (int k = 1; k <= 20; ++k) t += std::to_string(w[static_cast<size_t>(k)]) + (k < 20 ? " " : "");
+  for (uint8_t b : e.block) t += std::to_string(b) + " ";
+  for (int k = 1; k <= kMapHeaderWords; ++k)
+    t += std::to_string(e.header[static_cast<size_t>(k)]) + (k < kMapHeaderWords ? " " : "");
   return t;
 }
 
 // Cells whose words the tile layer and the polylines do not bring back, as
 // "column row word shown raw" groups (word 0 terrain, 1 roads, 2 rivers).
-std::string CellsText(const State& s) {
+std::string CellsText(const Document& s) {
   const MapLayer roads = DrawnSides(s, s.MapRoads);
   const MapLayer rivers = DrawnSides(s, s.MapRivers);
   std::string t;
@@ -83,31 +77,27 @@ std::string CellsText(const State& s) {
   return t;
 }
 
-std::string TailText(const std::vector<uint8_t>& bytes, const State& s) {
-  const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
-  const size_t used = kMapBlockHeaderBytes + 2 * (kMapHeaderWords + kMapWordsPerCell * cells);
+std::string TailText(const MapFileExtras& e) {
   std::string t;
-  for (size_t i = used; i < bytes.size(); ++i) t += (t.empty() ? "" : " ") + std::to_string(bytes[i]);
+  for (uint8_t b : e.tail) t += (t.empty() ? "" : " ") + std::to_string(b);
   return t;
 }
 
-void MapProperties(XMLPrinter& p, const State& s, const std::vector<uint8_t>& mapFile) {
-  std::vector<int16_t> w;
-  const bool raw = DecodeMapData(mapFile, w).empty();
+void MapProperties(XMLPrinter& p, const Document& s, const MapFileExtras* extras) {
   p.OpenElement("properties");
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.tmxProperty) IntProperty(p, f.name, HeaderValue(s, f));
-  if (raw) {
-    TextProperty(p, kHeaderProperty, HeaderText(mapFile, w));
+  if (extras) {
+    TextProperty(p, kHeaderProperty, HeaderText(*extras));
     const std::string cells = CellsText(s);
     if (!cells.empty()) TextProperty(p, kCellsProperty, cells);
-    const std::string tail = TailText(mapFile, s);
+    const std::string tail = TailText(*extras);
     if (!tail.empty()) TextProperty(p, kTailProperty, tail);
   }
   p.CloseElement();
 }
 
-void Tileset(XMLPrinter& p, const State& s, const TmxShape& shape, const std::string& picture,
+void Tileset(XMLPrinter& p, const Document& s, const TmxShape& shape, const std::string& picture,
              const std::string& name) {
   p.OpenElement("tileset");
   p.PushAttribute("firstgid", 1);
@@ -128,7 +118,7 @@ void Tileset(XMLPrinter& p, const State& s, const TmxShape& shape, const std::st
   p.CloseElement();
 }
 
-void TerrainLayer(XMLPrinter& p, const State& s) {
+void TerrainLayer(XMLPrinter& p, const Document& s) {
   p.OpenElement("layer");
   p.PushAttribute("id", 1);
   p.PushAttribute("name", "Terrain");
@@ -149,7 +139,7 @@ void TerrainLayer(XMLPrinter& p, const State& s) {
   p.CloseElement();
 }
 
-void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, const SideLayer& l,
+void SideLayerObjects(XMLPrinter& p, const Document& s, const TmxShape& shape, const SideLayer& l,
                       int layerId, int& objectId) {
   p.OpenElement("objectgroup");
   p.PushAttribute("id", layerId);
@@ -171,7 +161,7 @@ void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, cons
   p.CloseElement();
 }
 
-int CountObjects(const State& s) {
+int CountObjects(const Document& s) {
   int n = 0;
   for (const SideLayer& l : kSideLayers)
     ForEachSetSide(SideValues(s, l), l.base, [&](int, int, int) { ++n; });
@@ -181,7 +171,7 @@ int CountObjects(const State& s) {
 // The stored sheet as it is, pixel for pixel, so that an import gives the
 // same file back; without one, or for a true-colour one (whose pixels are no
 // palette entries), the sheet of the tiles as they stand.
-std::vector<uint8_t> TilesetPixels(const State& s, const std::string& storedSheet) {
+std::vector<uint8_t> TilesetPixels(const Document& s, const std::string& storedSheet) {
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
@@ -194,7 +184,7 @@ std::vector<uint8_t> TilesetPixels(const State& s, const std::string& storedShee
 }
 
 // Written out in full but not yet in place: it goes in place with the map.
-bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
+bool CompleteTileset(const Document& s, PngWriter& png, const std::string& file,
                      const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
   PictureColours(s, colours);
@@ -210,7 +200,7 @@ bool CannotWrite(const std::string& file, const std::string& why, std::string* e
 
 }  // namespace
 
-std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
+std::string TmxText(const Document& s, const MapFileExtras* extras,
                     const std::string& tilesetPicture, const std::string& name) {
   const TmxShape shape = TmxShapeFor(s);
   XMLPrinter p;
@@ -230,7 +220,7 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   p.PushAttribute("backgroundcolor", Colour(s, 0).c_str());
   p.PushAttribute("nextlayerid", 6);
   p.PushAttribute("nextobjectid", CountObjects(s) + 1);
-  MapProperties(p, s, mapFile);
+  MapProperties(p, s, extras);
   Tileset(p, s, shape, tilesetPicture, name);
   TerrainLayer(p, s);
   int objectId = 1, layerId = 2;
@@ -239,13 +229,13 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   return p.CStr();
 }
 
-bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+bool ExportTmx(const Document& s, const MapFileExtras* extras, const std::string& storedSheet,
                const std::string& tmxFile, std::string* error, std::string* note) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
-  const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
+  const std::string text = TmxText(s, extras, BaseName(tileset), name);
 
   // Both files go in place only once both are written: a map that cannot be
   // written leaves no new tileset picture behind, and the other way round.

@@ -2,7 +2,7 @@
 #include "files/map_set_load.h"
 
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "platform/file_lock.h"

@@ -14,7 +14,7 @@
 #include "files/map_data.h"
 #include "files/map_set_load.h"
 #include "files/tile_sheet.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
 #include "render/startup_palette.h"
@@ -40,13 +40,14 @@ bool Refuse(std::string* error, const std::string& text) {
 bool IsPictureTarget(const std::string& target) { return EndsWith(target, ".png"); }
 bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
 
-bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
-                    std::string* error, std::vector<std::string>* notes) {
+bool LoadMapQuietly(State& s, const std::string& name, MapFileExtras& extras, std::string* error,
+                    std::vector<std::string>* notes) {
   const std::string bin = MapFileName(name, ".bin");
   if (!AnythingAt(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   HeldReads held;
   HoldMapSetFiles(held, name);
   std::string why;
+  std::vector<uint8_t> mapFile;
   if (ReadFileCapped(bin, kMaxMapFileReadBytes, mapFile, &why) != ReadFault::kNone)
     return Refuse(error, "Map Data File could not be read: " + why);
   std::vector<int16_t> words;
@@ -55,12 +56,14 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   // Without one a load would write a sheet of plain tiles.
   const std::string bmp = MapFileName(name, ".bmp");
   if (!AnythingAt(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
-  SetStartupPalette();
+  extras = MapFileExtrasOf(mapFile, words);
+  // The sheet starts from what the editor's first screen shows: its colours
+  // on colour 0.
+  StartupColours(s.Colours);
   s.TilesFileName = name;
-  SetMapFromWords(s, std::move(words));
+  SetMapFromWords(s, words);
   FileProblems problems;
   LoadTileSheet(s, name, problems);
-  ShowMapColours(s);
   // Plain tiles or the colours as they were: an export of that would not be
   // the map's picture.
   for (const FileProblem& p : problems)
@@ -70,12 +73,12 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   return true;
 }
 
-bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note) {
+bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& target, bool plain,
+               std::string* error, std::string* note) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
   if (IsTmxTarget(target))
-    return ExportTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, error, note);
+    return ExportTmx(s, &extras, MapFileName(s.TilesFileName, ".bmp"), target, error, note);
   return Refuse(error, target + ": the name must end in .png or .tmx");
 }
 
@@ -83,14 +86,16 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
                       std::string* error) {
   const std::string files[3] = {MapFileName(name, ".bin"), MapFileName(name, ".pal"),
                                 MapFileName(name, ".bmp")};
-  const std::vector<uint8_t>* bytes[3] = {&map.bin, &map.pal, &map.bmp};
   if (!force) {
     for (const std::string& f : files)
       if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
   }
+  MapSetBytes bytes = EncodeMapSet(map.map, map.extras, map.sheet);
   // One step: the old three files or the new three, never a mix.
   SaveSet set(name);
-  for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);
+  set.Add(files[0], std::move(bytes.bin));
+  set.Add(files[1], std::move(bytes.pal));
+  set.Add(files[2], std::move(bytes.bmp));
   const SaveOutcome out = set.Commit();
   if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
   return true;
@@ -110,9 +115,11 @@ bool Failed(const std::string& file, const std::string& error, std::string& fail
 }  // namespace
 
 bool ExportFromEditor(State& s, std::string& file, std::string& why) {
-  // The map file as a save would write it; the state's saved image stays.
-  State copy = s;
-  const std::vector<uint8_t> mapFile = EncodeMapData(copy);
+  // What the map file a save would write holds beyond the document.
+  const std::vector<uint8_t> mapFile = EncodeMapData(s);
+  std::vector<int16_t> words;
+  const bool whole = DecodeMapData(mapFile, words).empty();
+  const MapFileExtras extras = whole ? MapFileExtrasOf(mapFile, words) : MapFileExtras{};
   const std::string png = MapFileName(s.TilesFileName, ".png");
   const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
   // An empty name would give hidden files.
@@ -125,7 +132,7 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
     }
   std::string error;
   if (!ExportMapPicture(s, png, false, &error)) return Failed(png, error, file, why);
-  if (!ExportTmx(s, mapFile, "", tmx, &error, nullptr)) {
+  if (!ExportTmx(s, whole ? &extras : nullptr, "", tmx, &error, nullptr)) {
     const std::string tiles = TilesetFileFor(tmx);
     return Failed(error.find(tiles) != std::string::npos ? tiles : tmx, error, file, why);
   }
