@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "exchange/png_file.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "render/map_image.h"
 
 namespace {
@@ -34,10 +34,10 @@ bool ExportMapPicture(const Document& d, const std::string& file, bool plain, st
     plainCopy.ShowNumbers = plainCopy.ShowDots = plainCopy.ShowHexsides = 0;
   }
   const Document& shown = plain ? plainCopy : d;
-  const int bandRows = static_cast<int>(std::clamp<int64_t>(kBandBytes / width, 1, kScreenH));
+  const int bandRows = static_cast<int>(std::clamp<int64_t>(kBandBytes / width, 1, kMapSliceH));
   bool ok = true;
-  for (int sy = 0; ok && sy < height; sy += kScreenH) {
-    const int sliceRows = static_cast<int>(std::min<int64_t>(kScreenH, height - sy));
+  for (int sy = 0; ok && sy < height; sy += kMapSliceH) {
+    const int sliceRows = static_cast<int>(std::min<int64_t>(kMapSliceH, height - sy));
     for (int y0 = 0; ok && y0 < sliceRows; y0 += bandRows) {
       const int rows = std::min(bandRows, sliceRows - y0);
       const PixelImage band = MapImageRows(shown, sy + y0, rows);

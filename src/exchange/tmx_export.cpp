@@ -11,7 +11,7 @@
 #include "exchange/tmx_rules.h"
 #include "model/map_format.h"
 #include "model/sheet_layout.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/path_names.h"
 #include "platform/safe_files.h"
 
@@ -105,15 +105,15 @@ void Tileset(XMLPrinter& p, const Document& s, const TmxShape& shape, const std:
   p.PushAttribute("tilewidth", s.CellW);
   p.PushAttribute("tileheight", s.CellH);
   p.PushAttribute("tilecount", SheetSlots(s));
-  p.PushAttribute("columns", kScreenW / s.CellW);
+  p.PushAttribute("columns", kSheetW / s.CellW);
   p.OpenElement("tileoffset");
   p.PushAttribute("x", shape.offsetX);
   p.PushAttribute("y", shape.offsetY);
   p.CloseElement();
   p.OpenElement("image");
   p.PushAttribute("source", picture.c_str());
-  p.PushAttribute("width", kScreenW);
-  p.PushAttribute("height", kScreenH);
+  p.PushAttribute("width", kSheetW);
+  p.PushAttribute("height", kSheetH);
   p.CloseElement();
   p.CloseElement();
 }
@@ -189,8 +189,8 @@ bool CompleteTileset(const Document& s, PngWriter& png, const std::string& file,
   uint8_t colours[256][3];
   PictureColours(s, colours);
   const std::vector<uint8_t> pixels = TilesetPixels(s, storedSheet);
-  return png.Begin(file, kScreenW, kScreenH, colours, error) &&
-         png.WriteRows(pixels.data(), kScreenH, error) && png.Complete(error);
+  return png.Begin(file, kSheetW, kSheetH, colours, error) &&
+         png.WriteRows(pixels.data(), kSheetH, error) && png.Complete(error);
 }
 
 bool CannotWrite(const std::string& file, const std::string& why, std::string* error) {

@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "model/numbers.h"
-#include "platform/kit.h"
+#include "model/sheet_layout.h"
+#include "platform/picture_codecs.h"
 
 const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
                                   {"Road2", true, 256, 204},
@@ -104,7 +105,7 @@ MapLayer DrawnSides(const Document& s, const MapLayer& values) {
   return out;
 }
 
-int SheetSlots(const Document& s) { return (kScreenW / s.CellW) * (kScreenH / s.CellH); }
+int SheetSlots(const Document& s) { return (kSheetW / s.CellW) * (kSheetH / s.CellH); }
 
 int TmxTileFor(const Document& s, int terrain) {
   return terrain >= 1 && terrain <= MinOf(s.TileCount, SheetSlots(s)) ? terrain : 0;

@@ -10,7 +10,7 @@
 #include "exchange/tmx_rules.h"
 #include "model/header_settings.h"
 #include "model/sheet_layout.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "render/startup_palette.h"
 #include "model/tile_store.h"
 
@@ -36,7 +36,7 @@ void StoreTile(Document& s, const Tileset& t, const MapHeader& h, const PngImage
 // place) is the sheet as it stands, pixels outside the tiles included.
 bool IsSheetAsStored(const Document& s, const Tileset& t, const MapHeader& h) {
   const TmxShape shape = TmxShapeFor(s);
-  return t.image.indexed && t.image.width == kScreenW && t.image.height == kScreenH &&
+  return t.image.indexed && t.image.width == kSheetW && t.image.height == kSheetH &&
          t.firstGid == 1 && t.margin == 0 && t.spacing == 0 && t.tileWidth == s.CellW &&
          t.tileHeight == s.CellH && t.offsetX == shape.offsetX && t.offsetY == shape.offsetY &&
          h.tileWidth == shape.tileWidth && h.tileHeight == shape.tileHeight;

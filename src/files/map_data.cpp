@@ -16,7 +16,7 @@
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "model/hex_geometry.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 #include "model/unsaved.h"
 

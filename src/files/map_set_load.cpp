@@ -6,7 +6,7 @@
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "platform/file_lock.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 
 void HoldMapSetFiles(HeldReads& held, const std::string& name) {

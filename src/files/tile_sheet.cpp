@@ -8,7 +8,7 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "platform/dos_helpers.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 #include "model/unsaved.h"
 #include "model/sheet_layout.h"

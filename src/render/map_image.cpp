@@ -8,13 +8,6 @@
 #include "platform/canvas.h"
 #include "render/map_view.h"
 
-namespace {
-
-// A slice is one screen of the BMP series.
-constexpr int kSliceW = 800, kSliceH = 600;
-
-}  // namespace
-
 int MapImageWidth(const Document& d) { return d.MapCellsX * d.CellW; }
 int MapImageHeight(const Document& d) { return d.MapCellsY * d.CellH; }
 
@@ -44,15 +37,15 @@ PixelImage MapImageRows(const Document& d, int top, int rows) {
   band.width = MapImageWidth(d);
   band.height = rows;
   band.pixels.assign(static_cast<size_t>(band.width) * static_cast<size_t>(rows), 0);
-  const int sy = top - top % kSliceH, y0 = top - sy;
-  std::vector<uint8_t> slice(static_cast<size_t>(kSliceW) * kSliceH);
-  Canvas c = CanvasOver(slice.data(), kSliceW, kSliceH);
-  for (int sx = 0; sx < band.width; sx += kSliceW) {
+  const int sy = top - top % kMapSliceH, y0 = top - sy;
+  std::vector<uint8_t> slice(static_cast<size_t>(kMapSliceW) * kMapSliceH);
+  Canvas c = CanvasOver(slice.data(), kMapSliceW, kMapSliceH);
+  for (int sx = 0; sx < band.width; sx += kMapSliceW) {
     DrawMapSlice(c, d, sx, sy);
-    const size_t columns = static_cast<size_t>(std::min(kSliceW, band.width - sx));
+    const size_t columns = static_cast<size_t>(std::min(kMapSliceW, band.width - sx));
     for (int y = 0; y < rows; ++y)
       std::memcpy(band.pixels.data() + static_cast<size_t>(y) * band.width + sx,
-                  slice.data() + static_cast<size_t>(y0 + y) * kSliceW, columns);
+                  slice.data() + static_cast<size_t>(y0 + y) * kMapSliceW, columns);
   }
   return band;
 }

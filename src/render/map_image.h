@@ -9,6 +9,9 @@
 
 struct Canvas;
 
+// The BMP series' slices: one screen each.
+constexpr int kMapSliceW = 800, kMapSliceH = 600;
+
 // Palette indices, row by row.
 struct PixelImage {
   int width = 0, height = 0;

@@ -21,14 +21,6 @@ constexpr int kRoad1Colour = 203, kRoad2Colour = 204;
 constexpr int kRiver2Colour = 205, kRiver1Colour = 206;
 constexpr int kKind1 = 1, kKind2 = 256;
 
-CellRange ClampToMap(const Document& s, CellRange r) {
-  r.row0 = MaxOf(r.row0, 0);
-  r.col0 = MaxOf(r.col0, 0);
-  r.row1 = MinOf(r.row1, s.MapCellsY - 1);
-  r.col1 = MinOf(r.col1, s.MapCellsX - 1);
-  return r;
-}
-
 // Visits the cells of a range row by row with the corner of each.
 template <typename Visit>
 void ForEachCell(const CellRange& r, const HexLayout& l, Visit visit) {
@@ -137,17 +129,6 @@ Thumb ThumbOnTrack(int track, int origin, int mapPixels, int scroll, int scrollM
 }
 
 }  // namespace
-
-CellRange WholeViewRange(const State& s, int scrollX, int scrollY) {
-  const int c0 = FloorDiv(static_cast<float>(scrollX), static_cast<float>(s.CellW));
-  const int r0 = FloorDiv(static_cast<float>(scrollY), static_cast<float>(s.CellH));
-  return ClampToMap(s, {r0 - 1, r0 + s.VisibleRows, c0 - 1, c0 + s.VisibleCols});
-}
-
-CellRange CellNeighbourhood(const State& s, int column, int row, int margin) {
-  const int reach = 1 + margin;
-  return ClampToMap(s, {row - reach, row + reach, column - reach, column + reach});
-}
 
 Thumb VerticalThumb(const State& s, int scrollY) {
   const ScreenArea& map = kScreenLayout.map;
