@@ -26,12 +26,13 @@ void FillClipped(Canvas& k, int x1, int y1, int x2, int y2, uint8_t colour) {
   if (left >= right || top >= bottom) return;
   Mark(k, left, top, right - left, bottom - top);
   const size_t n = static_cast<size_t>(right - left);
+  const int stride = k.width;   // held here: the byte stores could alias it
   uint8_t* p = k.Row(top) + left;
   if (n == 1) {  // a column: no span set-up per row
-    for (int y = top; y < bottom; ++y, p += k.width) *p = colour;
+    for (int y = top; y < bottom; ++y, p += stride) *p = colour;
     return;
   }
-  for (int y = top; y < bottom; ++y, p += k.width) std::memset(p, colour, n);
+  for (int y = top; y < bottom; ++y, p += stride) std::memset(p, colour, n);
 }
 
 // Marks the bounding box of the points (x1, y1)..(x2, y2), cut to the clip.
@@ -167,16 +168,18 @@ void DrawLine(Canvas& k, int x1, int y1, int x2, int y2, int colour, int pattern
   }
   MarkClippedBox(k, x1, y1, x2, y2);
   uint8_t* page = k.Row(0);
-  const bool inside = k.InClip(x1, y1) && k.InClip(x2, y2);  // the clip is a rectangle
+  const int stride = k.width;
+  const Canvas clip = k;   // a copy: the byte stores cannot alias it
+  const bool inside = clip.InClip(x1, y1) && clip.InClip(x2, y2);  // the clip is a rectangle
   if (mask == 0xFFFFu && inside) {
     // The common case: no clip or pattern tests per pixel.
-    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) { page[y * k.width + x] = c; });
+    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) { page[y * stride + x] = c; });
     return;
   }
   // The pattern runs along the line, clipped pixels included, so a clipped
   // dashed line keeps its phase.
   WalkLine(x1, y1, x2, y2, [&](int x, int y, int step) {
-    if (((mask >> (15 - (step & 15))) & 1u) && (inside || k.InClip(x, y))) page[y * k.width + x] = c;
+    if (((mask >> (15 - (step & 15))) & 1u) && (inside || clip.InClip(x, y))) page[y * stride + x] = c;
   });
 }
 
@@ -205,13 +208,15 @@ void DrawShiftedLines(Canvas& k, int x1, int y1, int x2, int y2, int colour, boo
   MarkClippedBox(k, std::min(x1, x2) + ax, std::min(y1, y2) + ay, std::max(x1, x2) + bx,
                  std::max(y1, y2) + by);
   uint8_t* page = k.Row(0);
-  const bool inside = k.InClip(std::min(x1, x2) + ax, std::min(y1, y2) + ay) &&
-                      k.InClip(std::max(x1, x2) + bx, std::max(y1, y2) + by);
+  const int stride = k.width;
+  const Canvas clip = k;   // a copy: the byte stores cannot alias it
+  const bool inside = clip.InClip(std::min(x1, x2) + ax, std::min(y1, y2) + ay) &&
+                      clip.InClip(std::max(x1, x2) + bx, std::max(y1, y2) + by);
   const int n = to - from + 1;
   if (inside) {
-    const int across = shiftX ? 1 : k.width;
+    const int across = shiftX ? 1 : stride;
     WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
-      uint8_t* p = page + (y + ay) * k.width + x + ax;
+      uint8_t* p = page + (y + ay) * stride + x + ax;
       for (int i = 0; i < n; ++i, p += across) *p = c;
     });
     return;
@@ -219,7 +224,7 @@ void DrawShiftedLines(Canvas& k, int x1, int y1, int x2, int y2, int colour, boo
   WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
     for (int i = 0; i < n; ++i) {
       const int px = x + ax + (shiftX ? i : 0), py = y + ay + (shiftX ? 0 : i);
-      if (k.InClip(px, py)) page[py * k.width + px] = c;
+      if (clip.InClip(px, py)) page[py * stride + px] = c;
     }
   });
 }
@@ -238,8 +243,10 @@ void DrawPixels(Canvas& k, int x, int y, int w, int h, const uint8_t* pixels) {
   Mark(k, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
        static_cast<int>(bottom - top));
   const size_t n = static_cast<size_t>(right - left);
-  for (int64_t py = top; py < bottom; ++py) {
+  uint8_t* row = k.Row(static_cast<int>(top)) + left;
+  const int stride = k.width;
+  for (int64_t py = top; py < bottom; ++py, row += stride) {
     const uint8_t* src = pixels + (py - y) * w + (left - x);
-    std::memcpy(k.Row(static_cast<int>(py)) + left, src, n);
+    std::memcpy(row, src, n);
   }
 }

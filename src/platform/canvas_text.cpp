@@ -38,8 +38,9 @@ bool DrawGlyphRows(Canvas& k, int x, int y, const uint8_t* glyph, int fg, int bg
   // keep: the cells that stay as they are; put: what goes into the others.
   const uint64_t keepOn = fg < 0 ? ~0ull : 0, keepOff = bg < 0 ? ~0ull : 0;
   uint8_t* p = k.Row(y) + x;
+  const int stride = k.width;
   uint64_t changed = 0;
-  for (int row = 0; row < 16; ++row, p += k.width) {
+  for (int row = 0; row < 16; ++row, p += stride) {
     const uint64_t on = kRowMasks[glyph[row]];
     const uint64_t keep = (on & keepOn) | (~on & keepOff);
     const uint64_t put = (on & fore) | (~on & back);
