@@ -217,13 +217,77 @@ test('Open of a map from the computer shows it', async () => {
 
   await withBrowser(async (browser) => {
     const page = await w.openPage(browser, site.url);
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
     const reloaded = page.waitForNavigation();
-    await chooser.accept(files);
+    await openFromComputer(page, files);
     await reloaded;
     await w.programTime(page, 1500);
     assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'island');
     await assertCanvasShows(page, expected, 'the opened map');
+  });
+});
+
+async function openFromComputer(page, files) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept(files);
+}
+
+test('Open of a .tmx with its picture imports it as the command line does', async () => {
+  // The example exported by the Linux command line, then imported by it.
+  const source = w.freshFolder('tmx');
+  w.seedExample(source);
+  w.commandLine(source, 'export', '--map', 'maptiles', 'ex.tmx');
+  const tmx = ['ex.tmx', 'ex-tiles.png'].map((n) => path.join(source, n));
+  const native = w.freshFolder('tmx-native');
+  for (const f of tmx) fs.copyFileSync(f, path.join(native, path.basename(f)));
+  w.commandLine(native, 'import', '--map', 'ex', '--force', 'ex.tmx');
+  fs.writeFileSync(path.join(native, 'default.map'), 'ex');
+  const expected = expectedShot('tmx-shot', 'wait 1500', native);
+  const downloads = w.freshFolder('tmx-downloads');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.downloadsTo(page, downloads);
+    const reloaded = page.waitForNavigation({ timeout: 30000 });
+    await openFromComputer(page, tmx);
+    await reloaded;
+    await w.programTime(page, 1500);
+    assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'ex');
+    await assertCanvasShows(page, expected, 'the imported map');
+    await page.click('#download');
+    await w.waitForFile(path.join(downloads, 'ex.zip'), page);
+    assert.deepEqual(page.errors, []);
+  });
+  const got = w.unzip(path.join(downloads, 'ex.zip'), path.join(downloads, 'map'));
+  assert.deepEqual(got, ['ex.bin', 'ex.bmp', 'ex.pal']);
+  for (const name of got) {
+    assert.ok(fs.readFileSync(path.join(downloads, 'map', name)).equals(fs.readFileSync(path.join(native, name))),
+      name + ' differs from the command line\'s import');
+  }
+});
+
+test('a .tmx the import refuses shows why on the page', async () => {
+  const source = w.freshFolder('tmx-bad');
+  w.seedExample(source);
+  w.commandLine(source, 'export', '--map', 'maptiles', 'lone.tmx');
+  const whole = fs.readFileSync(path.join(source, 'lone.tmx'));
+  fs.writeFileSync(path.join(source, 'cut.tmx'), whole.subarray(0, whole.length >> 1));
+  const cases = [
+    { files: ['lone.tmx'], reason: /lone-tiles\.png/ },
+    { files: ['cut.tmx', 'lone-tiles.png'], reason: /not a complete TMX/ },
+  ];
+  await withBrowser(async (browser) => {
+    for (const c of cases) {
+      const page = await w.openPage(browser, site.url);
+      const reloaded = page.waitForNavigation();
+      await openFromComputer(page, c.files.map((n) => path.join(source, n)));
+      await reloaded;
+      await page.waitForFunction(() => /failed/.test(document.getElementById('status').textContent),
+        { timeout: 30000 });
+      const status = await page.$eval('#status', (e) => e.textContent);
+      assert.match(status, new RegExp('Import of ' + c.files[0] + ' failed: '));
+      assert.match(status, c.reason);
+      await page.close();
+    }
   });
 });
 

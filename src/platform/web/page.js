@@ -228,11 +228,11 @@ var AtlasPage = (function () {
   }
 
   function onExit(status) {
-    running = false;
     if (importing) {
       imported(status);
       return;
     }
+    running = false;
     say('The editor has ended' + (status ? ' (status ' + status + ')' : '') +
         '. Reload the page to start it again.');
   }
@@ -297,14 +297,23 @@ var AtlasPage = (function () {
     importing = request;
     messages.length = 0;
     callMain(['import', '--map', request.map, '--force', request.file]);
+    // An import that stored files waited for the browser on the way: its
+    // status then comes from its last return, which Module.onExit never sees.
+    if (Asyncify.currData) {
+      Asyncify.whenDone().then(imported, (e) => imported(e && typeof e.status === 'number' ? e.status : 1));
+    }
   }
 
-  async function imported(status) {
+  function imported(status) {
+    if (!importing) return;
+    const request = importing;
+    importing = null;
+    running = false;
     if (status !== 0) {
-      say('Import of ' + importing.file + ' failed: ' + messages.join(' ') + ' Reload the page to go on.');
+      say('Import of ' + request.file + ' failed: ' + messages.join(' ') + ' Reload the page to go on.');
       return;
     }
-    sessionStorage.setItem('atlas-map', importing.map);
+    sessionStorage.setItem('atlas-map', request.map);
     reloadPage();
   }
 
