@@ -309,3 +309,65 @@ test('without storage a save fails with the program\'s box and the map stays uns
     assert.equal(await page.evaluate(() => AtlasPage.state().unsaved), true);
   });
 });
+
+// What the page's folder holds at any depth: path -> the file's text, or
+// null for a folder.
+function storedTree(page) {
+  return page.evaluate(() => {
+    const tree = {};
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = dir + '/' + name;
+        const isFolder = FS.isDir(FS.stat(p).mode);
+        if (p.split('/').length > 3 || isFolder) tree[p] = isFolder ? null : FS.readFile(p, { encoding: 'utf8' });
+        if (isFolder) walk(p);
+      }
+    };
+    walk('/atlas');
+    return tree;
+  });
+}
+
+test('folders inside the working folder are kept as its files are', async () => {
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    const made = {
+      '/atlas/series': null,
+      '/atlas/series/old': null,
+      '/atlas/series/old/Screen01.bmp': 'one',
+      '/atlas/series/Screen02.bmp': 'two',
+      '/atlas/empty': null,
+      '/atlas/gone': null,
+      '/atlas/gone/x.txt': 'x',
+    };
+    const store = (tree) => page.evaluate(async (t) => {
+      for (const p of Object.keys(t)) {
+        if (t[p] === null) FS.mkdir(p);
+        else FS.writeFile(p, t[p]);
+      }
+      return Module.atlasStoreFolder();
+    }, tree);
+    assert.equal(await store(made), '');
+    await page.reload();
+    await w.startOf(page);
+    assert.deepEqual(await storedTree(page), made);
+
+    // A folder removed and one renamed are stored so, with what they held.
+    assert.equal(await page.evaluate(() => {
+      FS.unlink('/atlas/gone/x.txt');
+      FS.rmdir('/atlas/gone');
+      FS.rename('/atlas/series/old', '/atlas/series/older');
+      return Module.atlasStoreFolder();
+    }), '');
+    await page.reload();
+    await w.startOf(page);
+    assert.deepEqual(await storedTree(page), {
+      '/atlas/series': null,
+      '/atlas/series/older': null,
+      '/atlas/series/older/Screen01.bmp': 'one',
+      '/atlas/series/Screen02.bmp': 'two',
+      '/atlas/empty': null,
+    });
+  });
+});

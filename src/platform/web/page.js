@@ -2,11 +2,12 @@
 // with --pre-js), so it reaches the program's file system (FS). Emscripten's
 // minifier here knows no destructuring in loops: none is used.
 //
-// The working folder (/atlas) is kept in IndexedDB: storeFolder() puts all
-// that changed in it since the last call into the store in one transaction,
-// which the browser completes whole or not at all; the program calls it at
-// every step its file-system seam makes durable (web/fs_web.cpp). One tab at
-// a time opens the folder: two copies of it in memory would overwrite each
+// The working folder (/atlas), its files and folders at any depth, is kept
+// in IndexedDB: storeFolder() puts all that changed in it since the last call
+// into the store in one transaction, which the browser completes whole or not
+// at all; the program calls it at every step its file-system seam makes
+// durable (web/fs_web.cpp). One tab at a time opens the folder: two copies of
+// it in memory would overwrite each
 // other's saves.
 
 var AtlasPage = (function () {
@@ -52,16 +53,39 @@ var AtlasPage = (function () {
     });
   }
 
-  function signature(st) { return st.ino + ':' + st.mtime.getTime() + ':' + st.size; }
+  function signature(st) {
+    return FS.isDir(st.mode) ? 'folder:' + st.ino : st.ino + ':' + st.mtime.getTime() + ':' + st.size;
+  }
 
+  // The plain files and folders of the folder, at any depth, by their path
+  // in it ('maps/island.bin'): a folder comes before what it holds.
+  function folderEntries(under = '', entries = new Map()) {
+    for (const name of FS.readdir(folder + under)) {
+      if (name === '.' || name === '..') continue;
+      const key = under ? under.slice(1) + '/' + name : name;
+      const st = FS.lstat(folder + '/' + key);
+      if (FS.isFile(st.mode)) entries.set(key, st);
+      if (FS.isDir(st.mode)) {
+        entries.set(key, st);
+        folderEntries('/' + key, entries);
+      }
+    }
+    return entries;
+  }
+
+  // The files at the top of the folder, where the maps are.
   function folderFiles() {
     const files = new Map();
-    for (const name of FS.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      const st = FS.stat(folder + '/' + name);
-      if (FS.isFile(st.mode)) files.set(name, st);
-    }
+    folderEntries().forEach((st, key) => { if (FS.isFile(st.mode) && !key.includes('/')) files.set(key, st); });
     return files;
+  }
+
+  function makeFolders(path) {
+    let at = '';
+    for (const part of path.split('/')) {
+      at += '/' + part;
+      if (!FS.analyzePath(folder + at).exists) FS.mkdir(folder + at);
+    }
   }
 
   function loadStored() {
@@ -71,9 +95,12 @@ var AtlasPage = (function () {
       req.onsuccess = () => {
         const cursor = req.result;
         if (!cursor) return;
-        const path = folder + '/' + cursor.key;
-        FS.writeFile(path, cursor.value.data);
-        stored.set(cursor.key, signature(FS.stat(path)));
+        const key = cursor.key;
+        const path = folder + '/' + key;
+        if (key.includes('/')) makeFolders(key.slice(0, key.lastIndexOf('/')));
+        if (cursor.value.folder) makeFolders(key);
+        else FS.writeFile(path, cursor.value.data);
+        stored.set(key, signature(FS.stat(path)));
         cursor.continue();
       };
       tx.oncomplete = () => resolve();
@@ -89,20 +116,22 @@ var AtlasPage = (function () {
 
   function storeChanges() {
     if (!db) return Promise.resolve(refusal);
-    const files = folderFiles();
+    const entries = folderEntries();
     const puts = [];
     const removals = [];
-    files.forEach((st, name) => {
-      if (stored.get(name) !== signature(st)) puts.push({ name, sig: signature(st) });
+    entries.forEach((st, name) => {
+      if (stored.get(name) !== signature(st)) puts.push({ name, sig: signature(st), isFolder: FS.isDir(st.mode) });
     });
-    for (const name of stored.keys()) if (!files.has(name)) removals.push(name);
+    for (const name of stored.keys()) if (!entries.has(name)) removals.push(name);
     if (!puts.length && !removals.length) return Promise.resolve('');
     return new Promise((resolve) => {
       let tx;
       try {
         tx = db.transaction(storeName, 'readwrite', { durability: 'strict' });
         const store = tx.objectStore(storeName);
-        for (const p of puts) store.put({ data: FS.readFile(folder + '/' + p.name) }, p.name);
+        for (const p of puts) {
+          store.put(p.isFolder ? { folder: true } : { data: FS.readFile(folder + '/' + p.name) }, p.name);
+        }
         for (const name of removals) store.delete(name);
       } catch (e) {
         if (tx) tx.abort();
