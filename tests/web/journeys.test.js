@@ -180,10 +180,8 @@ test('Download gives the files the replay runner saves for the same edits', asyn
     await w.waitForFile(path.join(downloads, 'maptiles.zip'));
     await page.click('#exports');
     await w.waitForFile(path.join(downloads, 'maptiles-export.zip'), page);
-    // Back over the canvas, Esc and the quit box's QUIT end the editor; the
-    // page says what next.
-    const back = await w.screenPoint(page, 400, 50);
-    await page.mouse.move(back.x, back.y);
+    // Esc typed with the pointer still on the button, off the canvas, and
+    // the quit box's QUIT end the editor; the page says what next.
     await w.play(page, 'wait 300\nkey Esc\nwait 1500\nclick 445 331\nwait 1000\n');
     assert.match(await page.$eval('#status', (e) => e.textContent), /ended.*[Rr]eload/);
   });
@@ -369,5 +367,80 @@ test('folders inside the working folder are kept as its files are', async () => 
       '/atlas/series/Screen02.bmp': 'two',
       '/atlas/empty': null,
     });
+  });
+});
+
+test('F11 shows the canvas alone on the screen by whole steps; F11 or Esc ends it', async () => {
+  const quitBox = expectedShot('quit-box', closeCredits + 'wait 300\nkey Esc\nwait 500');
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    // Room for the canvas twice over on the screen, not in the window below
+    // the page's bar.
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1700, height: 1210, deviceScaleFactor: 1,
+      mobile: false, screenWidth: 1700, screenHeight: 1210 });
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'wait 300\n');
+    const view = () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const full = document.fullscreenElement;
+      return { full: full && full.id, width: r.width, height: r.height, focus: document.activeElement.id };
+    });
+    const windowed = { full: null, width: 800, height: 600, focus: 'canvas' };
+    assert.deepEqual(await view(), windowed);
+    const picture = await w.canvasPixels(page);
+    for (const leave of ['F11', 'Escape']) {
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => document.fullscreenElement, { timeout: 10000 });
+      await w.pause(300);
+      assert.deepEqual(await view(), { full: 'screen', width: 1600, height: 1200, focus: 'canvas' });
+      await page.keyboard.press(leave);
+      await page.waitForFunction(() => !document.fullscreenElement, { timeout: 10000 });
+      await w.pause(300);
+      assert.deepEqual(await view(), windowed);
+      // Neither key was the editor's: the same picture, no quit box.
+      await assertCanvasShows(page, picture, 'after F11 and ' + leave);
+    }
+    // Back in the window the editor has the keys: Esc is its own again.
+    await w.play(page, 'key Esc\nwait 500\n');
+    await assertCanvasShows(page, quitBox, 'Esc after full screen');
+  });
+});
+
+test('a full storage fails the save with the program\'s box and keeps the old set', async () => {
+  const names = ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal'];
+  const savedBox = expectedShot('saved-box', closeCredits + 'click 60 300\nwait 300\nkey F7\nwait 500');
+  // What the seeded example takes in the store, as the browser counts it.
+  const seeded = await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    const cdp = await page.createCDPSession();
+    return (await cdp.send('Storage.getUsageAndQuota', { origin: new URL(site.url).origin })).usage;
+  });
+  await withBrowser(async (browser) => {
+    // Room for the example, not for a save beside it; the store takes the
+    // quota when the browser first opens it.
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin',
+      { origin: new URL(site.url).origin, quotaSize: Math.round(seeded * 1.25) });
+    await page.goto(site.url);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'click 60 300\nwait 300\n');
+    const edited = await w.canvasPixels(page);
+    await w.play(page, 'key F7\nwait 500\n');
+    const box = await w.canvasPixels(page);
+    assert.notEqual(w.difference(box, edited).count, 0, 'F7 showed no box');
+    assert.notEqual(w.difference(box, savedBox).count, 0, 'F7 said the map was saved');
+    await w.play(page, 'key Enter\nwait 500\n');
+    assert.equal(await page.evaluate(() => AtlasPage.state().unsaved), true);
+    await assertCanvasShows(page, edited, 'the map after the failed save');
+
+    page.on('dialog', (d) => d.accept());
+    await page.reload();
+    await w.programTime(page, 1500);
+    for (const n of names) {
+      assert.ok((await folderFile(page, n)).equals(fs.readFileSync(path.join(w.examples, n))),
+        n + ' is not the old one after the failed save');
+    }
   });
 });

@@ -7,8 +7,7 @@
 // into the store in one transaction, which the browser completes whole or not
 // at all; the program calls it at every step its file-system seam makes
 // durable (web/fs_web.cpp). One tab at a time opens the folder: two copies of
-// it in memory would overwrite each
-// other's saves.
+// it in memory would overwrite each other's saves.
 
 var AtlasPage = (function () {
   const folder = '/atlas';
@@ -441,16 +440,34 @@ var AtlasPage = (function () {
   }
 
   // --- the page ----------------------------------------------------------------
+  // The canvas by whole steps: in the window below the bar, or alone on the
+  // screen in full screen.
   function fit() {
     const canvas = $('canvas');
-    const bar = $('bar').getBoundingClientRect().height;
-    const n = Math.max(1, Math.floor(Math.min(innerWidth / 800, (innerHeight - bar - 8) / 600)));
+    const full = document.fullscreenElement === $('screen');
+    const w = full ? $('screen').clientWidth : innerWidth;
+    const h = full ? $('screen').clientHeight : innerHeight - $('bar').getBoundingClientRect().height - 8;
+    const n = Math.max(1, Math.floor(Math.min(w / 800, h / 600)));
     canvas.style.width = 800 * n + 'px';
     canvas.style.height = 600 * n + 'px';
   }
 
   // Keys the browser would act on that SDL lets through.
   const keptKeys = new Set(['PageUp', 'PageDown', 'Home', 'End', 'Escape', 'Enter']);
+
+  // F11 is the page's: a browser lets only a page's own key handler enter
+  // full screen. Esc in full screen leaves it, as browsers do, and is not the
+  // editor's Esc: its quit box would greet the user back in the window.
+  function fullScreenKey(e) {
+    if (e.target !== $('canvas')) return;
+    const full = !!document.fullscreenElement;
+    if (e.key !== 'F11' && !(full && e.key === 'Escape')) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.type !== 'keydown' || e.repeat) return;
+    if (full) document.exitFullscreen().catch(() => {});
+    else $('screen').requestFullscreen().catch((err) => say('No full screen: ' + err.message));
+  }
 
   function wirePage() {
     const canvas = $('canvas');
@@ -466,6 +483,11 @@ var AtlasPage = (function () {
     $('download').addEventListener('click', () => { downloadMap(); canvas.focus(); });
     $('exports').addEventListener('click', () => { downloadExports(); canvas.focus(); });
     addEventListener('resize', fit);
+    for (const type of ['keydown', 'keyup']) addEventListener(type, fullScreenKey, { capture: true });
+    document.addEventListener('fullscreenchange', () => {
+      fit();
+      canvas.focus();
+    });
     for (const type of ['keydown', 'keyup', 'keypress', 'mousemove', 'mousedown', 'mouseup', 'wheel',
       'mouseenter', 'mouseleave', 'focus', 'blur']) {
       addEventListener(type, woken, { capture: true, passive: true });
