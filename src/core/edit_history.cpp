@@ -6,11 +6,17 @@
 
 namespace {
 
-// The view limits follow the map size, the cell size and the trim alone.
+// The view limits follow the map size, the cell size and the trim alone; a
+// step that left those as they were leaves the limits too.
+constexpr const HeaderSetting* kViewLimitSettings[] = {
+    &HeaderSettingNamed("MapCellsX"), &HeaderSettingNamed("MapCellsY"),
+    &HeaderSettingNamed("CellW"), &HeaderSettingNamed("CellH")};
+
 bool MovesViewLimits(const EditStep& step) {
-  const DocumentChange& c = step.change;
-  return step.trimBefore != step.trimAfter || c.Changes("MapCellsX") || c.Changes("MapCellsY") ||
-         c.Changes("CellW") || c.Changes("CellH");
+  if (step.trimBefore != step.trimAfter) return true;
+  for (const HeaderSetting* f : kViewLimitSettings)
+    if (step.change.Changes(*f)) return true;
+  return false;
 }
 
 void PutStepSide(State& s, const EditStep& step, bool after) {

@@ -2,10 +2,7 @@
 
 #include <optional>
 #include <span>
-#include <string_view>
 #include <utility>
-
-#include "model/header_settings.h"
 
 namespace {
 
@@ -55,9 +52,9 @@ void PutLayer(Document& d, const LayerChange& change, bool after) {
 
 }  // namespace
 
-bool DocumentChange::Changes(const char* setting) const {
+bool DocumentChange::Changes(const HeaderSetting& setting) const {
   for (const SettingChange& c : settings)
-    if (std::string_view(kHeaderSettings[c.row].name) == setting) return true;
+    if (&kHeaderSettings[c.row] == &setting) return true;
   return false;
 }
 

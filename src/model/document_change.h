@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/document.h"
+#include "model/header_settings.h"
 #include "model/map_layer.h"
 
 // One header setting: its row of kHeaderSettings.
@@ -48,8 +49,8 @@ struct DocumentChange {
   std::vector<TileChange> tiles;
 
   bool Empty() const { return settings.empty() && layers.empty() && tiles.empty(); }
-  // Whether a header setting of this name changed.
-  bool Changes(const char* setting) const;
+  // Whether this header setting changed.
+  bool Changes(const HeaderSetting& setting) const;
   // The memory it holds besides its own size.
   size_t HeldBytes() const;
 };
