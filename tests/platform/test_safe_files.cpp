@@ -262,7 +262,10 @@ TEST_F(SafeFiles, ALockFileGoesWithItsLastHolderAndComesBackForTheNext) {
   ASSERT_TRUE(first.TryHoldOpen());
   ASSERT_TRUE(second.Open(file));
   first.Close();
+#ifndef _WIN32
+  // Windows keeps a removed name until the last handle to the file closes.
   EXPECT_FALSE(fs::exists(file));
+#endif
   EXPECT_TRUE(second.TryHoldOpen());
   EXPECT_TRUE(fs::exists(file));
   ASSERT_TRUE(third.Open(file));
