@@ -10,6 +10,7 @@
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
+#include "exchange/tmj_writing.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
@@ -240,30 +241,44 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
 }
 
 bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
-               const std::string& tmxFile, std::string* error, std::string* note) {
+               const std::string& tmxFile, std::string* error, std::string* note,
+               bool ownTileset) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
-  const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
+  const std::vector<TiledFile> files =
+      TiledFiles(TmxText(s, mapFile, BaseName(tileset), name), tmxFile, ownTileset);
 
-  // Both files go in place only once both are written: a map that cannot be
+  // All files go in place only once all are written: a map that cannot be
   // written leaves no new tileset picture behind, and the other way round.
   std::string why;
-  if (!CheckReplaceable(tmxFile, &why)) return CannotWrite(tmxFile, why, error);
+  for (const TiledFile& f : files)
+    if (!CheckReplaceable(f.name, &why)) return CannotWrite(f.name, why, error);
   PngWriter tiles;
   if (!CompleteTileset(s, tiles, tileset, storedSheet, error)) return false;
-  StagedFile staged;
-  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), staged, &why))
-    return CannotWrite(tmxFile, why, error);
+  std::vector<StagedFile> staged;
+  auto removeStaged = [&] {
+    for (const StagedFile& f : staged) RemoveFile(f.scratch);
+  };
+  for (const TiledFile& f : files) {
+    StagedFile one;
+    if (!StageFile(f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()), one, &why)) {
+      removeStaged();
+      return CannotWrite(f.name, why, error);
+    }
+    staged.push_back(one);
+  }
   if (!tiles.Place(error)) {
-    RemoveFile(staged.scratch);
+    removeStaged();
     return false;
   }
-  if (!PutInPlace(staged, &why)) {
-    RemoveFile(staged.scratch);
-    return CannotWrite(tmxFile, why, error);
-  }
+  // The map last: until it is in place, no map names a tileset file not yet there.
+  for (size_t i = staged.size(); i-- > 0;)
+    if (!PutInPlace(staged[i], &why)) {
+      for (size_t k = 0; k <= i; ++k) RemoveFile(staged[k].scratch);
+      return CannotWrite(staged[i].file, why, error);
+    }
   SyncFolderOf(tmxFile);
   return true;
 }

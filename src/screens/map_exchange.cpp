@@ -38,7 +38,9 @@ bool Refuse(std::string* error, const std::string& text) {
 }  // namespace
 
 bool IsPictureTarget(const std::string& target) { return EndsWith(target, ".png"); }
-bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
+bool IsTmxTarget(const std::string& target) {
+  return EndsWith(target, ".tmx") || EndsWith(target, ".tmj");
+}
 
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
                     std::string* error, std::vector<std::string>* notes) {
@@ -71,12 +73,13 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
 }
 
 bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note) {
+               bool plain, std::string* error, std::string* note, bool ownTileset) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
   if (IsTmxTarget(target))
-    return ExportTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, error, note);
-  return Refuse(error, target + ": the name must end in .png or .tmx");
+    return ExportTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, error, note,
+                     ownTileset);
+  return Refuse(error, target + ": the name must end in .png, .tmx or .tmj");
 }
 
 bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
