@@ -21,8 +21,13 @@ using nlohmann::json;
 // As the XML reader's cap: a huge file is refused before it is read whole.
 constexpr size_t kMaxJsonBytes = size_t{256} << 20;
 
+std::string Text(const json& v, bool words = false);
+
 // Builds the document value by value, stopping at once (not after reading
-// the rest) when the nesting or the number of values passes the limits.
+// the rest) when the nesting or the number of values passes the limits. The
+// tile numbers of a layer and the points of a polyline, the bulk of a map,
+// go straight into the text the XML has for them (a JSON string here), never
+// into values of their own.
 class Builder final : public nlohmann::json_sax<json> {
  public:
   json root;
@@ -35,14 +40,14 @@ class Builder final : public nlohmann::json_sax<json> {
   bool number_float(number_float_t v, const string_t&) override { return Put(v); }
   bool string(string_t& v) override { return Put(std::move(v)); }
   bool binary(binary_t&) override { return false; }   // text never holds any
-  bool start_object(std::size_t) override { return Open(json::object()); }
-  bool start_array(std::size_t) override { return Open(json::array()); }
-  bool key(string_t& k) override {
-    key_ = std::move(k);
+  bool start_object(std::size_t) override;
+  bool start_array(std::size_t) override;
+  bool key(string_t& k) override;
+  bool end_object() override;
+  bool end_array() override {
+    open_.pop_back();
     return true;
   }
-  bool end_object() override { return Close(); }
-  bool end_array() override { return Close(); }
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
     // The library's own tag in brackets says nothing to a user.
     std::string text = e.what();
@@ -52,14 +57,34 @@ class Builder final : public nlohmann::json_sax<json> {
   }
 
  private:
-  std::vector<json*> open_;   // the containers from the root to the innermost
+  // An array or object of values; a layer's tiles or a polyline's points
+  // (their text); one point (its x and y, into the polyline's text).
+  enum Kind { kObject, kArray, kTiles, kPoints, kPoint };
+  struct Frame {
+    json* value;
+    Kind kind;
+    int64_t limit = 0, count = 0;
+    int member = 0;   // of a point: 1 x, 2 y, 0 another
+    std::string x = "?", y = "?";
+  };
+  std::vector<Frame> open_;   // from the root to the innermost
   std::string key_;
-  int64_t values_ = 0;
+  int64_t values_ = 0, many_ = 0, points_ = 0;
 
-  bool Count() {
-    if (++values_ <= kMaxJsonValues) return true;
-    why = "it holds more than " + std::to_string(kMaxJsonValues) + " values";
+  bool Refuse(const std::string& reason) {
+    why = "it " + reason;
     return false;
+  }
+  bool Counted() {
+    return ++values_ <= kMaxJsonValues ||
+           Refuse("holds more than " + std::to_string(kMaxJsonValues) + " values");
+  }
+  // One more element of the innermost array, within its limit.
+  bool Fits() {
+    if (open_.empty() || open_.back().kind != kArray) return true;
+    Frame& top = open_.back();
+    return ++top.count <= top.limit ||
+           Refuse("has an array of more than " + std::to_string(top.limit) + " values");
   }
   // Pointers to earlier elements of the innermost array would move as it
   // grows, but none of them is kept: only the path to it is.
@@ -68,7 +93,7 @@ class Builder final : public nlohmann::json_sax<json> {
       root = std::move(v);
       return &root;
     }
-    json& top = *open_.back();
+    json& top = *open_.back().value;
     if (top.is_array()) {
       top.get_ref<json::array_t&>().push_back(std::move(v));
       return &top.get_ref<json::array_t&>().back();
@@ -77,25 +102,104 @@ class Builder final : public nlohmann::json_sax<json> {
     slot = std::move(v);
     return &slot;
   }
+  std::string& TextOf(const Frame& f) { return f.value->get_ref<std::string&>(); }
+  bool Point(const std::string& text) {
+    if (++points_ > kMaxTmxPoints)
+      return Refuse("holds more than " + std::to_string(kMaxTmxPoints) + " polyline points");
+    std::string& all = TextOf(open_.back());
+    if (!all.empty()) all += ' ';
+    all += text;
+    return true;
+  }
+  // A number in a layer's tiles or a point, as its text; anything else as
+  // text no XML reader takes for a number.
   bool Put(json v) {
-    if (!Count()) return false;
+    const Kind kind = open_.empty() ? kObject : open_.back().kind;
+    if (kind == kTiles || kind == kPoint || kind == kPoints) return PutText(v.is_number() ? Text(v) : "?");
+    if (!Fits() || !Counted()) return false;
     Place(std::move(v));
     return true;
   }
-  bool Open(json v) {
-    if (!Count()) return false;
-    if (open_.size() >= static_cast<size_t>(kMaxJsonDepth)) {
-      why = "it nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-      return false;
+  bool PutText(const std::string& text) {
+    const Kind kind = open_.back().kind;
+    if (kind == kTiles) {
+      Frame& top = open_.back();
+      if (++top.count > top.limit)
+        return Refuse("has a tile layer of more than " + std::to_string(top.limit) + " tiles");
+      std::string& all = TextOf(top);
+      if (!all.empty()) all += ',';
+      all += text;
+      return true;
     }
-    open_.push_back(Place(std::move(v)));
+    if (kind == kPoint) {
+      Frame& top = open_.back();
+      if (top.member != 0) (top.member == 1 ? top.x : top.y) = text;
+      return true;
+    }
+    return Point("?");
+  }
+  // Whether a container may open in the innermost one.
+  bool MayNest(bool array) {
+    if (open_.size() >= static_cast<size_t>(kMaxJsonDepth))
+      return Refuse("nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    const Kind kind = open_.empty() ? kObject : open_.back().kind;
+    if (kind == kTiles || kind == kPoint || (kind == kPoints && array))
+      return Refuse("has a tile layer or a polyline holding more than numbers");
+    return Fits() && (kind == kPoints || Counted());
+  }
+};
+
+bool Builder::key(string_t& k) {
+  Frame& top = open_.back();
+  if (top.kind == kPoint) {
+    top.member = k == "x" ? 1 : k == "y" ? 2 : 0;
     return true;
   }
-  bool Close() {
+  if (++top.count > kMaxJsonMembers)
+    return Refuse("has an object of more than " + std::to_string(kMaxJsonMembers) + " members");
+  key_ = std::move(k);
+  return true;
+}
+
+bool Builder::start_object(std::size_t) {
+  if (!MayNest(false)) return false;
+  if (!open_.empty() && open_.back().kind == kPoints) {
+    open_.push_back({open_.back().value, kPoint});
+    return true;
+  }
+  // The objects of all object layers together, as the TMX reader counts them.
+  if (!open_.empty() && open_.back().limit == kMaxTmxObjects && ++many_ > kMaxTmxObjects)
+    return Refuse("holds more than " + std::to_string(kMaxTmxObjects) + " objects");
+  open_.push_back({Place(json::object()), kObject});
+  return true;
+}
+
+bool Builder::end_object() {
+  if (open_.back().kind != kPoint) {
     open_.pop_back();
     return true;
   }
-};
+  std::string point = std::move(open_.back().x);
+  point += ',';
+  point += open_.back().y;
+  open_.pop_back();
+  return Point(point);
+}
+
+bool Builder::start_array(std::size_t) {
+  if (!MayNest(true)) return false;
+  const std::string key = !open_.empty() && open_.back().kind == kObject ? key_ : "";
+  if (key == "data") {
+    open_.push_back({Place(json::string_t()), kTiles, kMaxJsonLayerTiles});
+  } else if (key == "polyline" || key == "polygon") {
+    open_.push_back({Place(json::string_t()), kPoints});
+  } else {
+    // Lists of things a map may have many of; any other is short.
+    const bool many = key == "objects" || key == "tiles" || key == "wangtiles" || key == "chunks";
+    open_.push_back({Place(json::array()), kArray, many ? kMaxTmxObjects : kMaxJsonMembers});
+  }
+  return true;
+}
 
 // --- values as the XML has them ---------------------------------------------
 
@@ -115,7 +219,7 @@ bool IsScalar(const json& v) { return v.is_boolean() || v.is_number() || v.is_st
 
 // As an attribute's text: true and false as Tiled's XML writes them (1, 0);
 // numbers in full; anything else (null, arrays, objects) empty.
-std::string Text(const json& v, bool words = false) {
+std::string Text(const json& v, bool words) {
   if (v.is_boolean()) return v.get<bool>() ? (words ? "true" : "1") : (words ? "false" : "0");
   if (v.is_number_unsigned()) return std::to_string(v.get<uint64_t>());
   if (v.is_number_integer()) return std::to_string(v.get<int64_t>());
@@ -129,9 +233,6 @@ std::string Text(const json& v, bool words = false) {
   if (v.is_string()) return v.get_ref<const std::string&>();
   return "";
 }
-
-// Something the XML readers never take for a number, for a value that is none.
-std::string NumberText(const json& v) { return v.is_number() ? Text(v) : "?"; }
 
 void Attributes(const json& o, XMLElement* e, std::initializer_list<const char*> skip = {}) {
   for (const auto& [key, v] : o.items()) {
@@ -199,19 +300,9 @@ void Tileset(const json& t, XMLElement* e) {
 
 // --- layers ------------------------------------------------------------------
 
-// A layer's or chunk's tiles as the XML's text: an array as CSV (anything
-// not a tile number kept so that the CSV reader refuses it), a string as is.
-std::string DataText(const json* data) {
-  if (!data) return "";
-  if (!data->is_array()) return Text(*data);
-  std::string out;
-  out.reserve(data->size() * 4);
-  for (const json& v : *data) {
-    if (!out.empty()) out += ',';
-    out += NumberText(v);
-  }
-  return out;
-}
+// A layer's or chunk's tiles as the XML's text: the builder made an array
+// of them CSV already.
+std::string DataText(const json* data) { return data ? Text(*data) : ""; }
 
 void TileData(const json& l, XMLElement* layer) {
   const json* data = Member(l, "data");
@@ -231,24 +322,13 @@ void TileData(const json& l, XMLElement* layer) {
   if (chunks.empty()) d->SetText(DataText(data).c_str());
 }
 
-std::string Points(const json& list) {
-  std::string out;
-  for (const json& p : list) {
-    if (!out.empty()) out += ' ';
-    out += p.is_object() && Member(p, "x") && Member(p, "y")
-               ? NumberText(*Member(p, "x")) + "," + NumberText(*Member(p, "y"))
-               : "?";
-  }
-  return out;
-}
-
 void Object(const json& o, XMLElement* parent) {
   XMLElement* e = Child(parent, "object");
   if (!o.is_object()) return;
   Attributes(o, e, {"polyline", "polygon", "ellipse", "point", "text"});
   Properties(o, e);
   for (const char* shape : {"polyline", "polygon"})
-    if (const json* p = Member(o, shape); p && p->is_array()) Child(e, shape)->SetAttribute("points", Points(*p).c_str());
+    if (const json* p = Member(o, shape); p && p->is_string()) Child(e, shape)->SetAttribute("points", Text(*p).c_str());
   for (const char* mark : {"ellipse", "point"})
     if (const json* m = Member(o, mark); m && m->is_boolean() && m->get<bool>()) Child(e, mark);
   if (const json* t = Member(o, "text"); t && t->is_object()) {

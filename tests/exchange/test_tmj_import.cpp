@@ -77,8 +77,12 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
           "\"name\": \"aHex\",\n   \"type\": \"int\",\n   \"value\": 2147483647");
   tiles("minus.tmj", "[-8" + good.substr(data + 2, dataEnd - data - 2));
   tiles("text.tmj", "[\"8\"" + good.substr(data + 2, dataEnd - data - 2));
-  tiles("extra.tmj", "[" + Repeated("1", 1000000) + "]");
-  tiles("values.tmj", "[" + Repeated("0", 17000000) + "]");
+  tiles("extra.tmj", "[" + Repeated("1", 705) + "]");
+  // Long arrays and objects: refused as they pass their limits, unread beyond.
+  tiles("tiles.tmj", "[" + Repeated("1", 2000000) + "]");
+  variant("array.tmj", "\"layers\": [", "\"junk\": [" + Repeated("0", 2000000) + "], \"layers\": [");
+  variant("members.tmj", "\"layers\": [", "\"junk\": {\"a\": 0," + Repeated("\"a\": 0", 2000000) + "}, \"layers\": [");
+  variant("objects.tmj", "\"objects\": [", "\"objects\": [" + Repeated("{}", 1000001) + ",");
   // A zstd frame of a million zero bytes, far more than the layer's cells.
   const CommandRun bomb = RunCommand(
       folder, {"/bin/sh", "-c",
@@ -118,9 +122,12 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
       {"minus.tmj", "CSV data holds something other than tile numbers: -8"},
       {"text.tmj", "CSV data holds something other than tile numbers: ?"},
       {"extra.tmj", "the tile layer holds more than 704 tiles"},
-      {"values.tmj", "it holds more than 16777216 values"},
+      {"tiles.tmj", "tiles.tmj is not read as a JSON map: it has a tile layer of more than 65536 tiles"},
+      {"array.tmj", "it has an array of more than 1000 values"},
+      {"members.tmj", "it has an object of more than 1000 members"},
+      {"objects.tmj", "it has an array of more than 1000000 values"},
       {"bomb.tmj", "the tile layer's zstd data is damaged or holds more than 704 tiles"},
-      {"endless.tmj", "more than 1000000 objects or 2000000 polyline points"},
+      {"endless.tmj", "it holds more than 2000000 polyline points"},
       {"vast.tmj", "larger than any valid one"},
   };
   for (const Case& c : cases) {

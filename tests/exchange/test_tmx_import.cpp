@@ -422,32 +422,36 @@ TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
   insert("</objectgroup>", "<object id=\"94\" x=\"60\" y=\"60\" width=\"20\" height=\"20\"><ellipse/></object>");
   WriteText(folder + "/lossy.tmx", text);
 
-  // The same map as Tiled saves it in JSON says the same.
+  // The same map as Tiled saves it in JSON says the same (Tiled is a Linux
+  // program here: the Windows build reads the TMX alone).
+  std::vector<std::string> files = {"lossy.tmx"};
+#ifndef _WIN32
   ASSERT_EQ(TiledResave(folder, "lossy.tmx", "lossy.tmj").status, 0);
+  files.push_back("lossy.tmj");
+#endif
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> before = FilesIn(folder);
+    const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", file});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(Contains(strict.err, file + ": refused with --strict: 10 kinds")) << strict.err;
+    EXPECT_EQ(FilesIn(folder), before);
 
-  for (const std::string file : {"lossy.tmx", "lossy.tmj"}) {
-  SCOPED_TRACE(file);
-  const std::vector<std::string> before = FilesIn(folder);
-  const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", file});
-  EXPECT_EQ(strict.status, 1);
-  EXPECT_TRUE(Contains(strict.err, file + ": refused with --strict: 10 kinds")) << strict.err;
-  EXPECT_EQ(FilesIn(folder), before);
-
-  const CommandRun run = RunAtlas(folder, {"import", "--force", "--map", "lossy", file});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* says :
-       {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
-        "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
-        "note: the opacity 0.5 of layer \"Terrain\" not imported",
-        "note: the tint #ff0000 of layer \"Terrain\" not imported",
-        "note: 3 objects in layer \"Labels\" not imported",
-        "note: hidden layer \"Old roads\" not imported",
-        "note: 1 object in layer \"Road1\" not imported",
-        "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
-        "note: 1 property of tileset \"map\" not imported"})
-    EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
-  // What could come in did: the terrain, roads and rivers of the map.
-  EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
+    const CommandRun run = RunAtlas(folder, {"import", "--force", "--map", "lossy", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* says :
+         {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
+          "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
+          "note: the opacity 0.5 of layer \"Terrain\" not imported",
+          "note: the tint #ff0000 of layer \"Terrain\" not imported",
+          "note: 3 objects in layer \"Labels\" not imported",
+          "note: hidden layer \"Old roads\" not imported",
+          "note: 1 object in layer \"Road1\" not imported",
+          "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
+          "note: 1 property of tileset \"map\" not imported"})
+      EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
+    // What could come in did: the terrain, roads and rivers of the map.
+    EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
   }
 }
 
@@ -473,8 +477,12 @@ TEST(TmxImport, RoadsAsLongLinesTurnedPolygonsAndInGroupsCrossTheirSides) {
                "<objectgroup id=\"3\" name=\"Road2\"><object id=\"2\" x=\"184\" y=\"450\" "
                "rotation=\"180\"><polygon points=\"0,0 0,400\"/></object></objectgroup>");
   WriteText(folder + "/shapes.tmx", text);
-  ASSERT_EQ(TiledResave(folder, "shapes.tmx", "shapes.tmj").status, 0);
-  for (const std::string file : {"shapes.tmx", "shapes.tmj"}) {
+  std::vector<std::string> files = {"shapes.tmx"};
+#ifndef _WIN32
+  ASSERT_EQ(TiledResave(folder, "shapes.tmx", "shapes.tmj").status, 0);   // and as JSON
+  files.push_back("shapes.tmj");
+#endif
+  for (const std::string& file : files) {
     SCOPED_TRACE(file);
     const CommandRun run = RunAtlas(folder, {"import", "--strict", "--force", "--map", "shapes", file});
     ASSERT_EQ(run.status, 0) << run.err;
