@@ -22,8 +22,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const std::string folder = FreshFolder("cli_help");
   const CommandRun help = RunAtlas(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] TARGET")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx"));
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] [--tileset-file]\n"
+                                 "                            TARGET.png|TARGET.tmx|TARGET.tmj"))
+      << help.out;
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx|SOURCE.tmj"));
   const CommandRun version = RunAtlas(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(Contains(version.out, "orbelin-atlas ")) << version.out;
