@@ -235,11 +235,12 @@ std::string Text(const json& v, bool words) {
 }
 
 void Attributes(const json& o, XMLElement* e, std::initializer_list<const char*> skip = {}) {
-  for (const auto& [key, v] : o.items()) {
-    if (!IsScalar(v) ||
+  for (auto it = o.begin(); it != o.end(); ++it) {
+    const std::string& key = it.key();
+    if (!IsScalar(*it) ||
         std::any_of(skip.begin(), skip.end(), [&](const char* s) { return key == s; }))
       continue;
-    e->SetAttribute(key.c_str(), Text(v).c_str());
+    e->SetAttribute(key.c_str(), Text(*it).c_str());
   }
 }
 
