@@ -157,7 +157,7 @@ bool PngWriter::Place(std::string* error) {
 }
 
 bool PngWriter::Stage(StagedFile& staged, std::string* error) {
-  if (impl_ && !impl_->complete && !Complete(error)) return false;
+  if ((!impl_ || !impl_->complete) && !Complete(error)) return false;
   impl_->complete = false;
   return impl_->file.Stage(staged, error);
 }
