@@ -23,15 +23,20 @@ fuzz-deps:
 package-deps:
 	@scripts/install-deps package
 
+# A new build folder is a Ninja one: its up-to-date check, which every make run
+# makes before the editor starts, takes a tenth of a second where a Makefile
+# tree's takes over one. A folder made before keeps its generator.
+CONFIGURE = cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-G Ninja) \
+	-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The editor alone, so the first start builds no test; configured once (the
 # build configures again by itself when CMakeLists.txt changes).
 run: deps
-	@test -f $(BUILD)/CMakeCache.txt || \
-		cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	@test -f $(BUILD)/CMakeCache.txt || $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target orbelin-atlas
 	@scripts/run-editor $(BUILD)/orbelin-atlas "$(WORKDIR)"
 
@@ -82,7 +87,7 @@ pictures: build
 # (not the tests), then installed under DESTDIR/PREFIX.
 PREFIX ?= /usr/local
 install: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_WERROR=$(WERROR) >/dev/null
+	$(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target orbelin-atlas orbelin-replay man-pages
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/path_names.h"
 #include "platform/program_folder.h"
 #include "platform/safe_files.h"
 
@@ -49,7 +50,7 @@ bool HoldsMapDataFile(const std::string& folder) {
 bool MakeFolders(const std::string& folder, std::string& error) {
   const FsKind kind = Fs().Inspect(folder, true).kind;
   if (kind == FsKind::kFolder) return true;
-  const size_t slash = folder.find_last_of('/');
+  const size_t slash = folder.find_last_of(kFolderSeparators);
   if (kind == FsKind::kMissing && slash != std::string::npos && slash > 0 &&
       !MakeFolders(folder.substr(0, slash), error)) {
     return false;
@@ -63,19 +64,13 @@ bool MakeFolders(const std::string& folder, std::string& error) {
 
 }  // namespace
 
-std::string UsersMapsFolder() {
-  const std::string data = Environment("XDG_DATA_HOME");
-  if (!data.empty() && data[0] == '/') return data + "/orbelin-atlas";
-  const std::string home = Environment("HOME");
-  if (home.empty()) return "";
-  return home + "/.local/share/orbelin-atlas";
-}
-
 std::string ExampleMapFolder() {
   const std::string chosen = Environment("ORBELIN_ATLAS_EXAMPLES");
   if (!chosen.empty()) return chosen;
   std::string bin = ProgramFolder();
   if (bin.empty()) return "";
+  // The Windows zip keeps the example map in examples beside the programs.
+  if (Fs().Inspect(bin + "examples", true).kind == FsKind::kFolder) return bin + "examples";
   // PREFIX/bin/ gives PREFIX/share/...; a program elsewhere looks beside its folder.
   const std::string binFolder = "/bin/";
   const bool inBin = bin.size() >= binFolder.size() &&

@@ -3,12 +3,8 @@
 
 #include <string>
 
-// $XDG_DATA_HOME/orbelin-atlas, or ~/.local/share/orbelin-atlas when
-// XDG_DATA_HOME is unset or not an absolute path. Empty when neither says
-// where (no HOME either).
-std::string UsersMapsFolder();
-
-// The example map a new maps folder gets: $ORBELIN_ATLAS_EXAMPLES, else
+// The example map a new maps folder gets: $ORBELIN_ATLAS_EXAMPLES, else the
+// folder examples beside the program (the Windows zip), else
 // share/orbelin-atlas/examples beside the folder of the program, as installed.
 std::string ExampleMapFolder();
 

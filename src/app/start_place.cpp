@@ -5,6 +5,7 @@
 #include "app/maps_folder.h"
 #include "files/map_name.h"
 #include "platform/file_system.h"
+#include "platform/users_folder.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool PlaceOfMapsFolder(const StartArguments& a, StartPlace& place, std::string& 
                        std::string& error) {
   place.folder = a.mapsFolder.empty() ? UsersMapsFolder() : a.mapsFolder;
   if (place.folder.empty()) {
-    error = "no maps folder: neither XDG_DATA_HOME nor HOME is set";
+    error = "no maps folder: " + WhyNoUsersMapsFolder();
     return false;
   }
   return PrepareMapsFolder(place.folder, ExampleMapFolder(), note, error);

@@ -207,7 +207,7 @@ std::vector<std::string> FinishInterruptedSaves(const std::string& folder) {
     if (!IsPlainFileName(setName)) continue;
     const std::string journal = InFolder(folder, name);
     // A journal whose saving lock is held belongs to a save still running.
-    lock.Open(InFolder(folder, MapLockName(setName)));
+    OpenSetLock(lock, folder, setName);
     FileLock::Saving saving = lock.HoldSaving();
     if (saving == FileLock::Saving::kBusy) {
       std::vector<JournalEntry> entries;

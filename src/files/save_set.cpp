@@ -14,10 +14,10 @@ bool Failed(SaveOutcome& out, const std::string& file, const std::string& why) {
 }
 
 // The editor's own lock when it has this map open, else one just for the save.
-FileLock& LockForSave(const std::string& lockFile, FileLock& local) {
+FileLock& LockForSave(const std::string& folder, const std::string& setName, FileLock& local) {
   FileLock& mine = EditorMapLock();
-  if (mine.IsOpen() && mine.File() == lockFile) return mine;
-  local.Open(lockFile);
+  if (folder == "." && mine.IsOpen() && mine.File() == MapLockName(setName)) return mine;
+  OpenSetLock(local, folder, setName);
   return local;
 }
 
@@ -47,6 +47,17 @@ SaveSet::~SaveSet() { RemoveScratch(); }
 
 std::string SaveSet::InFolder(const std::string& name) const {
   return folder_ == "." ? name : folder_ + "/" + name;
+}
+
+bool OpenSetLock(FileLock& lock, const std::string& folder, const std::string& setName) {
+  auto in = [&](const std::string& name) { return folder == "." ? name : folder + "/" + name; };
+  // A name with a dot is a file of the set itself (an export's Tiled map).
+  const std::string like = setName.find('.') == std::string::npos ? setName + ".bin" : setName;
+  return lock.Open(in(MapLockName(setName)), in(like));
+}
+
+bool OpenMapLock(FileLock& lock, const std::string& mapName) {
+  return OpenSetLock(lock, ".", mapName);
 }
 
 void SaveSet::Add(const std::string& file, std::vector<uint8_t> bytes,
@@ -163,7 +174,7 @@ SaveOutcome SaveSet::Commit() {
     return out;
   }
   FileLock local;
-  FileLock& lock = LockForSave(InFolder(MapLockName(setName_)), local);
+  FileLock& lock = LockForSave(folder_, setName_, local);
   // The lock keeps two editors' saves from mixing their sets. A folder where
   // no lock can be had still saves; a save of another editor that does not
   // end in time stops this one before anything is replaced.

@@ -25,6 +25,8 @@
 
 #include "platform/safe_files.h"
 
+class FileLock;
+
 struct SaveOutcome {
   bool saved = false;
   std::string file;                   // the file a failure concerns
@@ -77,6 +79,11 @@ class SaveSet {
 // The journal and lock files of a set's saves (hidden names in its folder).
 std::string SaveJournalName(const std::string& setName);
 std::string MapLockName(const std::string& setName);
+// Opens (making it when missing) the map's lock file: of the map data file's
+// group and read/write bits, so whoever may save the map may use the lock.
+bool OpenMapLock(FileLock& lock, const std::string& mapName);
+// The same for any set in folder; an export's lock takes its Tiled map's bits.
+bool OpenSetLock(FileLock& lock, const std::string& folder, const std::string& setName);
 
 // At start-up, before any map is read: every journal a crashed save left is
 // finished (or, when its new files are lost, undone), and scratch files whose
