@@ -178,13 +178,17 @@ std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name
   return out;
 }
 
+std::vector<std::string> MapSetFiles(const State& s, const std::string& name) {
+  return {MapFileName(name, ".bin"), MapFileName(name, ".pal"),
+          MapFileName(s.TilesFileName, ".bmp")};
+}
+
 MapSaveReport WriteMapSet(State& s, const std::string& name) {
-  std::string bin = MapFileName(name, ".bin");
-  std::string pal = MapFileName(name, ".pal");
+  const std::vector<std::string> files = MapSetFiles(s, name);
+  const std::string &bin = files[0], &pal = files[1], &bmp = files[2];
   // The word image stays that of the files on disk unless every file was written.
   std::vector<int16_t> previous = s.MapDataBuffer;
   SaveSet set(MapFileName(name, ""));
-  const std::string bmp = MapFileName(s.TilesFileName, ".bmp");
   // A file loading refused is kept under a backup name before it is replaced.
   std::vector<std::pair<std::string, std::string>> kept;
   auto add = [&](const std::string& file, std::vector<uint8_t> bytes) {

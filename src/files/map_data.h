@@ -32,6 +32,8 @@ struct MapSaveReport {
 };
 // Why the map cannot be saved as name (file and reason), or none.
 std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name);
+// The files WriteMapSet writes: the map file, the palette file, the tile sheet.
+std::vector<std::string> MapSetFiles(const State& s, const std::string& name);
 // Writes the map file, the palette file and the tile sheet in one step, a
 // refused file kept under a backup name first. Marks nothing saved.
 MapSaveReport WriteMapSet(State& s, const std::string& name);

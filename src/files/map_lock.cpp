@@ -18,7 +18,7 @@ bool MoveLockTo(const std::string& name, bool& moved) {
   moved = true;
   // A lock file that cannot be made (a read-only folder, a planted link) only
   // means nobody can be told.
-  return lock.Open(MapLockName(base));
+  return OpenMapLock(lock, base);
 }
 
 }  // namespace

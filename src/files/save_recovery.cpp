@@ -191,7 +191,7 @@ std::vector<std::string> FinishInterruptedSaves() {
     FileLock lock;
     if (!IsPlainFileName(mapName)) continue;
     // A journal whose saving lock is held belongs to a save still running.
-    lock.Open(MapLockName(mapName));
+    OpenMapLock(lock, mapName);
     FileLock::Saving saving = lock.HoldSaving();
     if (saving == FileLock::Saving::kBusy) {
       std::vector<JournalEntry> entries;

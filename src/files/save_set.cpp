@@ -17,7 +17,7 @@ bool Failed(SaveOutcome& out, const std::string& file, const std::string& why) {
 FileLock& LockForSave(const std::string& mapName, FileLock& local) {
   FileLock& mine = EditorMapLock();
   if (mine.IsOpen() && mine.File() == MapLockName(mapName)) return mine;
-  local.Open(MapLockName(mapName));
+  OpenMapLock(local, mapName);
   return local;
 }
 
@@ -30,6 +30,10 @@ bool MoveFile(const std::string& from, const std::string& to) {
 std::string SaveJournalName(const std::string& mapName) { return ".atlas-journal-" + mapName; }
 
 std::string MapLockName(const std::string& mapName) { return ".atlas-lock-" + mapName; }
+
+bool OpenMapLock(FileLock& lock, const std::string& mapName) {
+  return lock.Open(MapLockName(mapName), mapName + ".bin");
+}
 
 void SaveSet::Add(const std::string& file, std::vector<uint8_t> bytes,
                   const std::string& keepOldAs) {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class FileLock;
+
 struct SaveOutcome {
   bool saved = false;
   std::string file;                   // the file a failure concerns
@@ -59,6 +61,9 @@ class SaveSet {
 // The journal and lock files of a map's saves (hidden names in the current folder).
 std::string SaveJournalName(const std::string& mapName);
 std::string MapLockName(const std::string& mapName);
+// Opens (making it when missing) the map's lock file: of the map data file's
+// group and read/write bits, so whoever may save the map may use the lock.
+bool OpenMapLock(FileLock& lock, const std::string& mapName);
 
 // At start-up, before any map is read: every journal a crashed save left is
 // finished (or, when its new files are lost, undone), and scratch files whose

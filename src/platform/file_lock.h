@@ -6,6 +6,12 @@
 // with the process that held them, however it ended, and they never stop an
 // editor from reading or writing a file; they only tell. Built on the
 // file-system seam's byte locks.
+//
+// The last user of a lock file removes it when it closes, holding both locks
+// on the file its name still leads to. So whoever takes a lock checks, once
+// it has it, that the name still leads to its file, and else opens the name
+// anew: a lock on a removed file is no lock. A crash leaves the file behind,
+// without locks, for the next editor to take over.
 #pragma once
 
 #include <string>
@@ -19,12 +25,16 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
-  // Opens the lock file, creating it when missing, never through a link.
+  // Opens the lock file, creating it when missing, never through a link; one
+  // this user owns takes the group and read/write bits of guarded (the file
+  // the lock is for), so whoever may write that may take a stale lock over.
   // False when it cannot be opened (the locks then answer false).
-  bool Open(const std::string& file);
+  bool Open(const std::string& file, const std::string& guarded = "");
   // The same without creating it: for a reader, which needs no lock where no
-  // editor ever made one.
+  // editor ever made one (and which leaves the file when it closes).
   bool OpenExisting(const std::string& file);
+  // Lets go of the locks; a lock file opened with Open goes with them when
+  // nobody else holds either lock on it.
   void Close();
   bool IsOpen() const { return fd_ != kNoFile; }
   const std::string& File() const { return file_; }
@@ -41,9 +51,16 @@ class FileLock {
   void ReleaseSaving();
 
  private:
+  bool OpenFile(const std::string& file, bool create, const std::string& guarded);
+  // The byte locked on the file the name leads to now: kNone, kBusy or kUnsupported.
+  FsFault Take(int byte);
+  bool StillNamed();
+  bool Reopen();
+  void RemoveWhenUnused();
+
   FsHandle fd_ = kNoFile;
-  bool holdsOpen_ = false;
-  std::string file_;
+  bool holdsOpen_ = false, holdsSaving_ = false, create_ = false;
+  std::string file_, guarded_;
 };
 
 // The editor's own lock on the map it has open (one map at a time), released

@@ -67,6 +67,14 @@ class FileSystem {
                         FsError* error) = 0;
   // What stands under path. followLink false: a link is kLink itself.
   virtual FsInfo Inspect(const std::string& path, bool followLink) = 0;
+  // What an open file (or lock file) is: its volume and id tell whether a
+  // name still leads to it.
+  virtual FsInfo InspectOpen(FsHandle file) = 0;
+  // Whether a file Create makes with permissionsOf path gets path's owner:
+  // true when it does, or when there is none to keep (no file there, no
+  // owners on this system); else false with the owner's name in owner, so the
+  // user can be asked before their file becomes the saver's.
+  virtual bool ReplaceKeepsOwner(const std::string& path, std::string* owner) = 0;
   // The names in a folder, "." and ".." left out, in no particular order.
   virtual bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                           FsError* error) = 0;
@@ -77,9 +85,10 @@ class FileSystem {
   // --- writing ---------------------------------------------------------------
   // Makes path as a new empty file open for writing: exclusively (kExists when
   // the name is taken, even by a dangling link), never through a link. It gets
-  // the permissions and, where the system allows, the owner of permissionsOf
-  // when that is a regular file; else those of a new file (0666 less the
-  // umask on POSIX). Durable after FlushFolder.
+  // the permissions and, where the system allows, the group and owner of
+  // permissionsOf when that is a regular file (ReplaceKeepsOwner tells in
+  // advance); else those of a new file (0666 less the umask on POSIX).
+  // Durable after FlushFolder.
   virtual FsHandle Create(const std::string& path, const std::string& permissionsOf,
                           FsError* error) = 0;
   // All of size bytes at the end of what was written, or false (then how
@@ -112,8 +121,11 @@ class FileSystem {
   // Advisory locks on single bytes of a lock file, held by the open file, not
   // the process: they vanish with the file, however the program ended, and
   // never stop anyone from reading or writing. create: make the lock file when
-  // missing. Never through a link.
-  virtual FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) = 0;
+  // missing. Never through a link. A lock file this user owns gets the read
+  // and write bits and, where allowed, the group of permissionsOf (when that is
+  // a regular file), so whoever may write that file may use its lock.
+  virtual FsHandle OpenLockFile(const std::string& path, bool create,
+                                const std::string& permissionsOf, FsError* error) = 0;
   // kNone: held; kBusy: another holder has it; kUnsupported: no such locks.
   virtual FsFault TryLock(FsHandle lockFile, int byte) = 0;
   virtual void Unlock(FsHandle lockFile, int byte) = 0;

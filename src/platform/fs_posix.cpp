@@ -1,6 +1,7 @@
 // The file-system seam on POSIX systems.
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,42 @@ bool SetLock(int fd, int byte, short type) {
 
 int Fd(FsHandle file) { return static_cast<int>(file); }
 
+FsInfo InfoOf(const struct stat& st) {
+  FsInfo info;
+  info.kind = S_ISREG(st.st_mode)   ? FsKind::kRegular
+              : S_ISDIR(st.st_mode) ? FsKind::kFolder
+              : S_ISLNK(st.st_mode) ? FsKind::kLink
+                                    : FsKind::kOther;
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.volume = static_cast<uint64_t>(st.st_dev);
+  info.id = static_cast<uint64_t>(st.st_ino);
+  return info;
+}
+
+std::string UserName(uid_t uid) {
+  std::vector<char> buffer(16384);
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_name[0] != '\0') {
+    return found->pw_name;
+  }
+  return "user " + std::to_string(uid);
+}
+
+// A lock file of ours takes the group and read/write bits of the file it
+// guards; what the system refuses (a group we are not in) stays as it is.
+void ShareLockLike(int fd, const struct stat& lock, const std::string& permissionsOf) {
+  struct stat like {};
+  if (permissionsOf.empty() || ::stat(permissionsOf.c_str(), &like) != 0 ||
+      !S_ISREG(like.st_mode)) {
+    return;
+  }
+  if (lock.st_gid != like.st_gid) (void)!::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+  const mode_t bits = like.st_mode & 0666;
+  if ((lock.st_mode & 07777) != bits) (void)!::fchmod(fd, bits);
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   bool ReadFile(const std::string& path, size_t cap, std::vector<uint8_t>& bytes,
@@ -64,21 +101,31 @@ class PosixFileSystem final : public FileSystem {
 
   FsInfo Inspect(const std::string& path, bool followLink) override {
     struct stat st {};
-    FsInfo info;
     if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
-      return info;
+      return FsInfo{};
     }
-    info.kind = S_ISREG(st.st_mode)   ? FsKind::kRegular
-                : S_ISDIR(st.st_mode) ? FsKind::kFolder
-                : S_ISLNK(st.st_mode) ? FsKind::kLink
-                                      : FsKind::kOther;
-    info.size = static_cast<uint64_t>(st.st_size);
+    FsInfo info = InfoOf(st);
     // Checked by the bits too: the owner of every file may write it regardless.
     info.readOnly = (st.st_mode & 0222) == 0 ||
                     (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
-    info.volume = static_cast<uint64_t>(st.st_dev);
-    info.id = static_cast<uint64_t>(st.st_ino);
     return info;
+  }
+
+  FsInfo InspectOpen(FsHandle file) override {
+    struct stat st {};
+    if (::fstat(Fd(file), &st) != 0) return FsInfo{};
+    return InfoOf(st);
+  }
+
+  bool ReplaceKeepsOwner(const std::string& path, std::string* owner) override {
+    // As Create looks at it: the link followed.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+    // Only the superuser may give a file away.
+    const uid_t me = ::geteuid();
+    if (me == 0 || st.st_uid == me) return true;
+    if (owner) *owner = UserName(st.st_uid);
+    return false;
   }
 
   bool ListFolder(const std::string& folder, std::vector<std::string>& names,
@@ -183,9 +230,18 @@ class PosixFileSystem final : public FileSystem {
     return Fail(error, FsFault::kUnsupported, err, std::strerror(err));
   }
 
-  FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) override {
-    int fd = ::open(path.c_str(), O_RDWR | (create ? O_CREAT : 0) | O_NOFOLLOW | O_CLOEXEC, 0666);
+  FsHandle OpenLockFile(const std::string& path, bool create, const std::string& permissionsOf,
+                        FsError* error) override {
+    // O_NONBLOCK: a pipe planted under the name must not hang the program.
+    const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    int fd = ::open(path.c_str(), flags | (create ? O_CREAT : 0), 0666);
     if (fd < 0) return FailErrno(error, errno), kNoFile;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(fd);
+      return Fail(error, FsFault::kNotRegular, 0, "not a regular file"), kNoFile;
+    }
+    if (st.st_uid == ::geteuid()) ShareLockLike(fd, st, permissionsOf);
     return fd;
   }
 

@@ -152,6 +152,22 @@ class WindowsFileSystem final : public FileSystem {
     return info;
   }
 
+  FsInfo InspectOpen(FsHandle file) override {
+    FsInfo info;
+    BY_HANDLE_FILE_INFORMATION data{};
+    if (!GetFileInformationByHandle(Handle(file), &data)) return info;
+    Describe(data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, true, info);
+    info.volume = data.dwVolumeSerialNumber;
+    info.id = (static_cast<uint64_t>(data.nFileIndexHigh) << 32) | data.nFileIndexLow;
+    return info;
+  }
+
+  // A replaced file is the saver's here as everywhere on Windows; there is no
+  // owner the program could keep, so none to ask about.
+  bool ReplaceKeepsOwner(const std::string& /*path*/, std::string* /*owner*/) override {
+    return true;
+  }
+
   bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                   FsError* error) override {
     names.clear();
@@ -278,7 +294,10 @@ class WindowsFileSystem final : public FileSystem {
     }
   }
 
-  FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) override {
+  // Windows gives files no owner or permission bits the program keeps: the
+  // lock file is one every user of the folder may open.
+  FsHandle OpenLockFile(const std::string& path, bool create, const std::string& /*permissionsOf*/,
+                        FsError* error) override {
     HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
                            create ? OPEN_ALWAYS : OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);

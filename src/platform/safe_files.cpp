@@ -161,6 +161,17 @@ bool CheckReplaceable(const std::string& file, std::string* error) {
   return true;
 }
 
+bool FileOfAnotherOwner(const std::vector<std::string>& files, std::string& file,
+                        std::string& owner) {
+  for (const std::string& f : files) {
+    if (!Fs().ReplaceKeepsOwner(f, &owner)) {
+      file = f;
+      return true;
+    }
+  }
+  return false;
+}
+
 FsHandle OpenScratchFor(const std::string& file, std::string& scratch, std::string* error) {
   FsError e;
   FsHandle fd = CreateFresh(ScratchKind::kNew, file, scratch, &e);

@@ -63,6 +63,11 @@ bool WriteNewFile(const std::string& file, const std::vector<uint8_t>& bytes, bo
 // made it read-only, or it is no regular file. A missing file may be written.
 bool CheckReplaceable(const std::string& file, std::string* error);
 
+// The first of files whose owner a replace would not keep (the saver would
+// own it): true with that file and its owner's name; false when there is none.
+bool FileOfAnotherOwner(const std::vector<std::string>& files, std::string& file,
+                        std::string& owner);
+
 // New content under its scratch name, flushed, not yet in place.
 struct StagedFile {
   std::string file;

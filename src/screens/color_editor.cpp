@@ -11,6 +11,7 @@
 #include "platform/dos_helpers.h"
 #include "screens/edit_field.h"
 #include "screens/notice_box.h"
+#include "screens/owner_question.h"
 #include "screens/screen_guard.h"
 #include "platform/kit.h"
 #include "model/unsaved.h"
@@ -79,6 +80,7 @@ int StepValue(int k, int v) {
 void SavePaletteFile(State& s, const std::string& name) {
   std::string file = MapFileName(name, ".pal");
   std::string error, backup;
+  if (!MayTakeFilesOver({file})) return;
   // A palette file loading refused is kept before it is replaced.
   if (WasRefused(s, file) && FileExists(file)) {
     backup = FreeBackupName(file);

@@ -88,6 +88,11 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
     for (const std::string& f : files)
       if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
   }
+  // No question to ask here: another user's map is refused, not handed to the saver.
+  std::string theirs, owner;
+  if (FileOfAnotherOwner({files[0], files[1], files[2]}, theirs, owner))
+    return Refuse(error, theirs + " belongs to " + owner +
+                             "; an import would make it yours, so nothing was written");
   // One step: the old three files or the new three, never a mix.
   SaveSet set(name);
   for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);

@@ -4,6 +4,7 @@
 #include "platform/kit.h"
 #include "screens/button_box.h"
 #include "screens/edit_field.h"
+#include "screens/owner_question.h"
 #include "screens/screen_guard.h"
 
 namespace {
@@ -47,7 +48,7 @@ void InputMapName(State& s, std::string& name) {
 void MakeDefaultDialog(State&, const std::string& name) {
   int choice = ButtonBox({"Set " + name, "To load when Orbeln initializes?", ""},
                          {"  YES  ", " CANCEL"});
-  if (choice != 1) return;
+  if (choice != 1 || !MayTakeFilesOver({kDefaultsFile})) return;
   std::string error;
   if (!WriteDefaultsName(name, &error)) {
     ButtonBox({"Default not set", std::string(kDefaultsFile) + " was not written:", error, ""},

@@ -8,6 +8,7 @@
 #include "screens/button_box.h"
 #include "screens/map_name_dialogs.h"
 #include "screens/notice_box.h"
+#include "screens/owner_question.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ bool SaveMapData(State& s, const std::string& name) {
     return false;
   }
   if (MapOpenElsewhere(name) && !SaveOverOtherEditor(name)) return false;
+  if (!MayTakeFilesOver(MapSetFiles(s, name))) return false;
   const MapSaveReport out = WriteMapSet(s, name);
   if (!out.saved) {
     if (out.replaced.empty()) NotSavedBox(out);

@@ -12,6 +12,7 @@
 #include "files/save_set.h"
 #include "platform/safe_files.h"
 #include "support/child_process.h"
+#include "support/other_user.h"
 #include "support/replay.h"
 
 namespace {
@@ -290,5 +291,40 @@ TEST(CommandLine, ASaveACrashInterruptedIsFinishedBeforeTheMapIsRead) {
   EXPECT_FALSE(fs::exists(folder + "/" + SaveJournalName("m")));
   EXPECT_FALSE(fs::exists(folder + "/" + newBmp));
 }
+
+#ifndef _WIN32
+// import over a colleague's map, --force given: refused with whose it is,
+// status 1, and the owner's files and the folder as they were.
+TEST(CommandLine, ImportNeverHandsAnotherUsersMapToTheImporter) {
+  using namespace other_user;
+  if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::string folder = FreshFolder("cli_other_users_map");
+  ASSERT_TRUE(ShareFolder(folder));
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  ASSERT_EQ(RunAtlas(folder, {"export", "m.tmx"}).status, 0);
+  std::vector<Owner> before;
+  std::vector<std::vector<uint8_t>> bytes;
+  for (const char* e : {".bin", ".pal", ".bmp"}) {
+    const std::string f = folder + "/maptiles" + e;
+    ASSERT_TRUE(GiveFile(f, 0, kShared, 0664));
+    before.push_back(OwnerOf(f));
+    bytes.push_back(ReadBytes(f));
+  }
+  const std::vector<std::string> names = FilesIn(folder);
+  const CommandRun run = RunCommand(
+      folder, AsSaver({ATLAS_ATLAS_BINARY, "import", "--force", "--map", "maptiles", "m.tmx"}));
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_TRUE(Contains(run.err, "maptiles.bin belongs to root; an import would make it yours, so "
+                                "nothing was written")) << run.err;
+  EXPECT_EQ(FilesIn(folder), names);
+  int i = 0;
+  for (const char* e : {".bin", ".pal", ".bmp"}) {
+    EXPECT_TRUE(OwnerOf(folder + "/maptiles" + e) == before[i]) << e;
+    EXPECT_EQ(ReadBytes(folder + "/maptiles" + e), bytes[i]) << e;
+    ++i;
+  }
+}
+#endif
 
 }  // namespace

@@ -252,6 +252,46 @@ TEST_F(SafeFiles, ASecondHolderOfALockIsTold) {
   EXPECT_TRUE(second.TryHoldOpen());
 }
 
+// The last holder's close removes the lock file. Another editor that had it
+// open takes its locks on the file the name leads to afterwards, never on
+// the removed one, so a third editor is still told.
+TEST_F(SafeFiles, ALockFileGoesWithItsLastHolderAndComesBackForTheNext) {
+  const std::string file = dir + "/.lock";
+  FileLock first, second, third;
+  ASSERT_TRUE(first.Open(file));
+  ASSERT_TRUE(first.TryHoldOpen());
+  ASSERT_TRUE(second.Open(file));
+  first.Close();
+#ifndef _WIN32
+  // Windows keeps a removed name until the last handle to the file closes.
+  EXPECT_FALSE(fs::exists(file));
+#endif
+  EXPECT_TRUE(second.TryHoldOpen());
+  EXPECT_TRUE(fs::exists(file));
+  ASSERT_TRUE(third.Open(file));
+  EXPECT_FALSE(third.TryHoldOpen());
+  // A lock still in use stays.
+  third.Close();
+  EXPECT_TRUE(fs::exists(file));
+}
+
+// An editor whose lock file was put aside, and taken anew by another editor
+// since, leaves the new one alone when it closes.
+TEST_F(SafeFiles, AClosingHolderNeverRemovesALockItNoLongerHolds) {
+  const std::string file = dir + "/.lock";
+  FileLock first, second;
+  ASSERT_TRUE(first.Open(file));
+  ASSERT_TRUE(first.TryHoldOpen());
+  fs::rename(file, dir + "/.lock-aside");
+  ASSERT_TRUE(second.Open(file));
+  ASSERT_TRUE(second.TryHoldOpen());
+  first.Close();
+  EXPECT_TRUE(fs::exists(file));
+  FileLock third;
+  ASSERT_TRUE(third.Open(file));
+  EXPECT_FALSE(third.TryHoldOpen()) << "the second editor's lock was lost";
+}
+
 using KitHugeFiles = KitUnitTest;
 
 TEST_F(KitHugeFiles, PaletteAndPictureFilesBeyondAnyValidSizeAreRefusedUnread) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/child_process.h"
+#include "support/other_user.h"
 #include "support/replay.h"
 
 namespace {
@@ -385,3 +386,64 @@ TEST(FilesScenario, AFailedSaveAsKeepsTheOldNameAndAsksNoDefault) {
   EXPECT_FALSE(fs::exists(folder + "/ro.pal"));
   EXPECT_FALSE(fs::exists(folder + "/default.map"));
 }
+
+// The map's lock file goes with a clean quit; a run that stops dead (the
+// script running out, as a crash) leaves it for the next start to take over.
+TEST(FilesScenario, ACleanQuitRemovesTheMapsLockAndAStopLeavesIt) {
+  const std::string folder = FreshFolder("files_lock_at_quit");
+  PutExampleMapAs(folder, "maptiles");
+  const std::string lock = folder + "/.atlas-lock-maptiles";
+  ReplayRun run = RunReplay(folder, "key Enter\nwait 100\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(lock));
+  run = RunReplay(folder, std::string("key Enter\nwait 100\n") + kQuit);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_FALSE(fs::exists(lock));
+}
+
+#ifndef _WIN32
+// A colleague's editor saving the owner's map in a folder their group shares:
+// asked first; CANCEL and Esc replace nothing and the map stays unsaved;
+// SAVE makes the files the colleague's, of the same group and permissions.
+TEST(FilesScenario, SavingAnotherUsersMapAsksFirstAndCancelKeepsItsFiles) {
+  using namespace other_user;
+  if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::string folder = FreshFolder("files_other_users_map");
+  ASSERT_TRUE(ShareFolder(folder));
+  PutExampleMapAs(folder, "maptiles");
+  const std::vector<std::string> files = {folder + "/maptiles.bin", folder + "/maptiles.pal",
+                                          folder + "/maptiles.bmp"};
+  for (const std::string& f : files) ASSERT_TRUE(GiveFile(f, 0, kShared, 0664));
+  const MapFiles theirs = ReadMapFilesOf(folder, "maptiles");
+  std::vector<Owner> before;
+  for (const std::string& f : files) before.push_back(OwnerOf(f));
+  auto runAsSaver = [&](const std::string& script) {
+    WriteBytes(folder + "/script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    return RunChild(folder, AsSaver({ATLAS_REPLAY_BINARY, "script.txt"}), true, nullptr, 120);
+  };
+
+  const std::string clearTheMap = "key Enter\nkey F5\nwait 100\nkey Enter\nwait 100\n";
+  ChildRun run = runAsSaver(clearTheMap +
+                            "key F7\nwait 300\nshot ask.bmp\nkey Tab\nkey Enter\nwait 300\n"  // CANCEL
+                            "key F7\nwait 300\nkey Esc\nwait 300\n" +
+                            kQuit + "wait 300\nshot unsaved.bmp\nkey Tab\nkey Enter\n");  // NO SAVE
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(BoxShown(folder + "/ask.bmp", {"maptiles.bin belongs to root.",
+                                             "Saving makes it yours. Save anyway?", ""}));
+  EXPECT_TRUE(BoxShown(folder + "/unsaved.bmp", {"Map Data has changed since last ",
+                                                 "Save or Load!", "Save Data now?", ""}));
+  EXPECT_TRUE(ReadMapFilesOf(folder, "maptiles") == theirs);
+  for (size_t i = 0; i < files.size(); ++i) EXPECT_TRUE(OwnerOf(files[i]) == before[i]) << files[i];
+
+  run = runAsSaver(clearTheMap + "key F7\nwait 300\nkey Enter\nwait 300\nkey Enter\n" + kQuit);
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_FALSE(ReadMapFilesOf(folder, "maptiles") == theirs);
+  for (const std::string& f : files) {
+    const Owner now = OwnerOf(f);
+    EXPECT_EQ(now.uid, kSaver) << f;
+    EXPECT_EQ(now.gid, kShared) << f;
+    EXPECT_EQ(now.mode, 0664u) << f;
+  }
+  EXPECT_FALSE(fs::exists(folder + "/.atlas-lock-maptiles"));
+}
+#endif

@@ -193,6 +193,18 @@ FsInfo FakeFs::Inspect(const std::string& path, bool) {
   return info;
 }
 
+FsInfo FakeFs::InspectOpen(FsHandle file) {
+  FsInfo info;
+  auto h = open_.find(file);
+  if (dead_ || h == open_.end()) return info;
+  const Node& n = nodes_[static_cast<size_t>(h->second.node)];
+  info.kind = n.kind;
+  info.size = n.data->size();
+  info.volume = 1;
+  info.id = static_cast<uint64_t>(h->second.node);
+  return info;
+}
+
 bool FakeFs::ListFolder(const std::string& folder, std::vector<std::string>& names,
                         FsError* error) {
   names.clear();
@@ -314,7 +326,8 @@ bool FakeFs::HardLink(const std::string& existing, const std::string& name, FsEr
 
 // --- locks ---------------------------------------------------------------------------
 
-FsHandle FakeFs::OpenLockFile(const std::string& path, bool create, FsError* error) {
+FsHandle FakeFs::OpenLockFile(const std::string& path, bool create, const std::string&,
+                              FsError* error) {
   if (dead_) return Fail(error, FsFault::kFailed, EIO), kNoFile;
   std::string folder, name;
   Split(path, folder, name);

@@ -70,6 +70,9 @@ class FakeFs final : public FileSystem {
   // --- FileSystem --------------------------------------------------------------
   bool ReadFile(const std::string& path, size_t cap, Bytes& bytes, FsError* error) override;
   FsInfo Inspect(const std::string& path, bool followLink) override;
+  FsInfo InspectOpen(FsHandle file) override;
+  // One user owns the whole fake disk.
+  bool ReplaceKeepsOwner(const std::string&, std::string*) override { return true; }
   bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                   FsError* error) override;
   std::string CurrentFolder() override { return "/fake"; }
@@ -85,7 +88,8 @@ class FakeFs final : public FileSystem {
   bool FlushFolder(const std::string& folder, FsError* error) override;
   bool Remove(const std::string& path, FsError* error) override;
   bool HardLink(const std::string& existing, const std::string& name, FsError* error) override;
-  FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) override;
+  FsHandle OpenLockFile(const std::string& path, bool create, const std::string& permissionsOf,
+                        FsError* error) override;
   FsFault TryLock(FsHandle lockFile, int byte) override;
   void Unlock(FsHandle lockFile, int byte) override;
   int ProcessId() override { return pid_; }

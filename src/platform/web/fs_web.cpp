@@ -41,6 +41,9 @@ class WebFileSystem final : public FileSystem {
   FsInfo Inspect(const std::string& path, bool followLink) override {
     return posix_.Inspect(path, followLink);
   }
+  FsInfo InspectOpen(FsHandle file) override { return posix_.InspectOpen(file); }
+  // The tab's folder has one user: every file is the saver's own.
+  bool ReplaceKeepsOwner(const std::string&, std::string*) override { return true; }
   bool ListFolder(const std::string& folder, std::vector<std::string>& names,
                   FsError* error) override {
     return posix_.ListFolder(folder, names, error);
@@ -82,8 +85,9 @@ class WebFileSystem final : public FileSystem {
     return posix_.MakeFolder(path, error);
   }
 
-  FsHandle OpenLockFile(const std::string& path, bool create, FsError* error) override {
-    FsHandle h = posix_.OpenLockFile(path, create, error);
+  FsHandle OpenLockFile(const std::string& path, bool create, const std::string& permissionsOf,
+                        FsError* error) override {
+    FsHandle h = posix_.OpenLockFile(path, create, permissionsOf, error);
     if (h != kNoFile) lockPaths_[h] = path;
     return h;
   }
