@@ -240,9 +240,9 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   return p.CStr();
 }
 
-bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
-               const std::string& tmxFile, std::string* error, std::string* note,
-               bool ownTileset) {
+bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+              const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
+              std::string* note, bool ownTileset) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
@@ -250,35 +250,23 @@ bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string&
   const std::vector<TiledFile> files =
       TiledFiles(TmxText(s, mapFile, BaseName(tileset), name), tmxFile, ownTileset);
 
-  // All files go in place only once all are written: a map that cannot be
-  // written leaves no new tileset picture behind, and the other way round.
   std::string why;
   for (const TiledFile& f : files)
     if (!CheckReplaceable(f.name, &why)) return CannotWrite(f.name, why, error);
   PngWriter tiles;
-  if (!CompleteTileset(s, tiles, tileset, storedSheet, error)) return false;
-  std::vector<StagedFile> staged;
-  auto removeStaged = [&] {
-    for (const StagedFile& f : staged) RemoveFile(f.scratch);
-  };
+  StagedFile tilesStaged;
+  if (!CompleteTileset(s, tiles, tileset, storedSheet, error) ||
+      !tiles.Stage(tilesStaged, error))
+    return false;
+  std::vector<StagedFile> ours = {tilesStaged};
   for (const TiledFile& f : files) {
     StagedFile one;
     if (!StageFile(f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()), one, &why)) {
-      removeStaged();
+      for (const StagedFile& done : ours) RemoveFile(done.scratch);
       return CannotWrite(f.name, why, error);
     }
-    staged.push_back(one);
+    ours.push_back(one);
   }
-  if (!tiles.Place(error)) {
-    removeStaged();
-    return false;
-  }
-  // The map last: until it is in place, no map names a tileset file not yet there.
-  for (size_t i = staged.size(); i-- > 0;)
-    if (!PutInPlace(staged[i], &why)) {
-      for (size_t k = 0; k <= i; ++k) RemoveFile(staged[k].scratch);
-      return CannotWrite(staged[i].file, why, error);
-    }
-  SyncFolderOf(tmxFile);
+  staged.insert(staged.end(), ours.begin(), ours.end());
   return true;
 }
