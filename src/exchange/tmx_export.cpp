@@ -9,6 +9,7 @@
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
+#include "exchange/tmj_writing.h"
 #include "model/map_format.h"
 #include "model/sheet_layout.h"
 #include "platform/picture_codecs.h"
@@ -229,31 +230,33 @@ std::string TmxText(const Document& s, const MapFileExtras* extras,
   return p.CStr();
 }
 
-bool ExportTmx(const Document& s, const MapFileExtras* extras, const std::string& storedSheet,
-               const std::string& tmxFile, std::string* error, std::string* note) {
+bool StageTmx(const Document& s, const MapFileExtras* extras, const std::string& storedSheet,
+              const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
+              std::string* note, bool ownTileset) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
-  const std::string text = TmxText(s, extras, BaseName(tileset), name);
+  const std::vector<TiledFile> files =
+      TiledFiles(TmxText(s, extras, BaseName(tileset), name), tmxFile, ownTileset);
 
-  // Both files go in place only once both are written: a map that cannot be
-  // written leaves no new tileset picture behind, and the other way round.
   std::string why;
-  if (!CheckReplaceable(tmxFile, &why)) return CannotWrite(tmxFile, why, error);
+  for (const TiledFile& f : files)
+    if (!CheckReplaceable(f.name, &why)) return CannotWrite(f.name, why, error);
   PngWriter tiles;
-  if (!CompleteTileset(s, tiles, tileset, storedSheet, error)) return false;
-  StagedFile staged;
-  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), staged, &why))
-    return CannotWrite(tmxFile, why, error);
-  if (!tiles.Place(error)) {
-    RemoveFile(staged.scratch);
+  StagedFile tilesStaged;
+  if (!CompleteTileset(s, tiles, tileset, storedSheet, error) ||
+      !tiles.Stage(tilesStaged, error))
     return false;
+  std::vector<StagedFile> ours = {tilesStaged};
+  for (const TiledFile& f : files) {
+    StagedFile one;
+    if (!StageFile(f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()), one, &why)) {
+      for (const StagedFile& done : ours) RemoveFile(done.scratch);
+      return CannotWrite(f.name, why, error);
+    }
+    ours.push_back(one);
   }
-  if (!PutInPlace(staged, &why)) {
-    RemoveFile(staged.scratch);
-    return CannotWrite(tmxFile, why, error);
-  }
-  SyncFolderOf(tmxFile);
+  staged.insert(staged.end(), ours.begin(), ours.end());
   return true;
 }

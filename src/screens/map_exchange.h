@@ -19,11 +19,14 @@ bool LoadMapQuietly(State& s, const std::string& name, MapFileExtras& extras, st
                     std::vector<std::string>* notes);
 
 // Writes the map LoadMapQuietly loaded as target: ".png" the whole picture,
-// ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels).
-// note gets what a TMX cannot show exactly, or "".
+// ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels),
+// ".tmj" the same map in Tiled's JSON; ownTileset writes its tileset as a
+// file of its own beside it (.tsx or .tsj). note gets what a TMX cannot show
+// exactly, or "".
 bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& target, bool plain,
-               std::string* error, std::string* note);
+               std::string* error, std::string* note, bool ownTileset = false);
 bool IsPictureTarget(const std::string& target);
+// A Tiled map: .tmx, or .tmj (its JSON form).
 bool IsTmxTarget(const std::string& target);
 
 // Writes NAME.bin, NAME.pal and NAME.bmp as one step. Without force an
