@@ -1,6 +1,6 @@
 // Undo and redo of a Clear of the largest map a file holds (185 x 59 cells)
 // against one whole redraw of the map window, and what the step costs in
-// memory; printed as ratios from the same run.
+// memory beside a one-cell paint's; printed as ratios from the same run.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,6 +45,13 @@ void BM_UndoRedoClearOfLargestMap(benchmark::State& state) {
   history.Commit(*s);
   const size_t stepBytes = history.Bytes();
 
+  // The smallest step for comparison: one cell painted.
+  EditHistory oneCell;
+  oneCell.Begin(*s, false);
+  s->MapTerrain.At(0, 0) = static_cast<int16_t>(3 - s->MapTerrain.At(0, 0));
+  oneCell.Commit(*s);
+  oneCell.Undo(*s);
+
   const double undoRedo = bench::BestOfIterations(state, 2, [&] {
     history.Undo(*s);
     history.Redo(*s);
@@ -54,6 +61,7 @@ void BM_UndoRedoClearOfLargestMap(benchmark::State& state) {
   state.counters["x_redraw_undo_redo"] = undoRedo / redraw;
   state.counters["x_redraw_recorded_clear"] = record / redraw;
   state.counters["step_bytes"] = static_cast<double>(stepBytes);
+  state.counters["one_cell_step_bytes"] = static_cast<double>(oneCell.Bytes());
   state.counters["step_bytes_per_cell"] =
       static_cast<double>(stepBytes) / static_cast<double>(kColumns * kRows);
 }

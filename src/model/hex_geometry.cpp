@@ -110,17 +110,30 @@ Cell PixelToCell(const HexLayout& l, int x, int y) {
   return {FloorDiv(X + w / 2.0f - shift, w), row};
 }
 
+ViewLimits ViewLimitsOf(const Document& d, HalfCellTrim trim) {
+  ViewLimits v;
+  v.scrollMaxX = d.MapCellsX * d.CellW - kWindowW;
+  v.scrollMaxY = d.MapCellsY * d.CellH - kWindowH;
+  if (trim == HalfCellTrim::kRows) v.scrollMaxY -= d.CellH / 2;
+  if (trim == HalfCellTrim::kColumns) v.scrollMaxX -= d.CellW / 2;
+  v.visibleRows = Nearest(static_cast<float>(kWindowH) / static_cast<float>(d.CellH) + 1.0f);
+  v.visibleCols = Nearest(static_cast<float>(kWindowW) / static_cast<float>(d.CellW) + 1.0f);
+  return v;
+}
+
+void DeriveViewLimits(State& s) {
+  const ViewLimits v = ViewLimitsOf(s, s.ViewTrim);
+  s.ScrollMaxX = v.scrollMaxX;
+  s.ScrollMaxY = v.scrollMaxY;
+  s.VisibleRows = v.visibleRows;
+  s.VisibleCols = v.visibleCols;
+}
+
 void ComputeViewLimits(State& s, bool trimHalfCell) {
-  s.ScrollMaxX = s.MapCellsX * s.CellW - kWindowW;
-  s.ScrollMaxY = s.MapCellsY * s.CellH - kWindowH;
-  if (trimHalfCell) {
-    if (UpDown(s))
-      s.ScrollMaxY -= s.CellH / 2;
-    else
-      s.ScrollMaxX -= s.CellW / 2;
-  }
-  s.VisibleRows = Nearest(static_cast<float>(kWindowH) / static_cast<float>(s.CellH) + 1.0f);
-  s.VisibleCols = Nearest(static_cast<float>(kWindowW) / static_cast<float>(s.CellW) + 1.0f);
+  s.ViewTrim = !trimHalfCell ? HalfCellTrim::kNone
+               : UpDown(s)   ? HalfCellTrim::kRows
+                             : HalfCellTrim::kColumns;
+  DeriveViewLimits(s);
 }
 
 int AHexUpperBound(const State& s) {

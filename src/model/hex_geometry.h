@@ -49,8 +49,16 @@ Point CellCentre(const HexLayout& l, int x, int y);
 // screen: of the map window), but not limited to the map.
 Cell PixelToCell(const HexLayout& l, int x, int y);
 
-// ScrollMaxX/Y, VisibleRows/Cols from the map and cell size; trimHalfCell only
-// right after a map file was loaded.
+// ScrollMaxX/Y, VisibleRows/Cols: the one rule for a load, an edit and an
+// undo, from the map and cell size and the half-cell trim.
+struct ViewLimits {
+  int scrollMaxX = 0, scrollMaxY = 0, visibleRows = 0, visibleCols = 0;
+};
+ViewLimits ViewLimitsOf(const Document& d, HalfCellTrim trim);
+// The state's limits from its document and ViewTrim.
+void DeriveViewLimits(State& s);
+// Sets ViewTrim (the grain's staggered axis when trimHalfCell, which only a
+// map file just loaded asks for; none otherwise) and derives the limits.
 void ComputeViewLimits(State& s, bool trimHalfCell);
 // The largest aHex for the cell width: nearest(CellW / 2 - 4).
 int AHexUpperBound(const State& s);

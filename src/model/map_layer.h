@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ class MapLayer {
     return cells_[static_cast<size_t>(row) * columns_ + column];
   }
   void Fill(int16_t value) { cells_.assign(cells_.size(), value); }
+  // The cells row by row: cell i is (i % columns, i / columns).
+  std::span<const int16_t> Cells() const { return cells_; }
+  int16_t& AtIndex(size_t i) {
+    if (i >= cells_.size()) OutOfMap(static_cast<int>(i % Width()), static_cast<int>(i / Width()));
+    return cells_[i];
+  }
+  // The memory its cells take.
+  size_t Bytes() const { return cells_.capacity() * sizeof(int16_t); }
   bool operator==(const MapLayer&) const = default;
 
  private:
@@ -40,6 +49,7 @@ class MapLayer {
                  ") lies outside the " + std::to_string(columns_) + " x " +
                  std::to_string(rows_) + " map");
   }
+  size_t Width() const { return columns_ > 0 ? static_cast<size_t>(columns_) : 1; }
   int columns_ = 0, rows_ = 0;
   std::vector<int16_t> cells_;
 };

@@ -29,6 +29,11 @@ namespace click {
 enum ClickAreaCode : int { kNone = 0, kMap, kTileBox, kVerticalBar, kHorizontalBar };
 }  // namespace click
 
+// The axis on which the view limits stop half a cell short. Only a map just
+// loaded from its file has one (the staggered axis of its grain then); a
+// blank map and the size dialogs give none, and a grain change keeps it.
+enum class HalfCellTrim : uint8_t { kNone, kRows, kColumns };
+
 // The cells chosen with Ctrl + drag. Its outline's dashes march; what they
 // cover on the page is kept, to be put back before the map is drawn again.
 struct MapSelection {
@@ -51,8 +56,10 @@ struct State : Document {
   int PointerX = 0, PointerY = 0;
   int LeftButton = 0;                 // 1 or 0
   int RightButton = 0;                // 2 or 0
+  // Derived from the map and cell size and ViewTrim (DeriveViewLimits).
   int ScrollMaxX = 0, ScrollMaxY = 0;
   int VisibleRows = 0, VisibleCols = 0;
+  HalfCellTrim ViewTrim = HalfCellTrim::kNone;
   int EditMode = mode::kAddTile;      // 1..5
   int TileMax = 0;
   std::string TilesFileName;

@@ -168,6 +168,43 @@ TEST_F(HistoryTest, ClearAndResizeAreStepsOfTheirOwn) {
   }
 }
 
+// The view limits are derived again after an undo: a loaded map stops half a
+// cell short on its staggered axis, and that trim comes and goes with the
+// load's step, staying through a grain change and dropped by a resize.
+TEST_F(HistoryTest, UndoDerivesTheViewLimitsWithTheTrimOfEachStep) {
+  EditHistory history;
+  s.CoordParams[1] = 100;                // as a stored 0 loads: the file gives the map back as it is
+  std::vector<int16_t> words;
+  ASSERT_EQ(DecodeMapData(EncodeMapData(s), words), "");
+  history.Begin(s, true);                // the same map loaded back, as F6 does
+  SetMapFromWords(s, words);
+  ASSERT_TRUE(history.Commit(s)) << "only the limits changed, and they are seen";
+  Keys({kEnter});                        // Hex grain: "ACROSS "
+  RunCommand(s, history, 54);
+  Keys({kEsc, '4', '0', kEnter, kEsc, '3', '0', kEnter, kEnter});
+  RunCommand(s, history, command::kResizeMap);
+  ASSERT_EQ(history.UndoCount(), 3u);
+
+  struct Row {
+    int key, scrollMaxX, scrollMaxY, grain;
+  };
+  const Row rows[] = {
+      {kCtrlZ, 830, 735, 0},    // the resize: back to the loaded map's trim
+      {kCtrlZ, 830, 735, -1},   // the grain
+      {kCtrlZ, 830, 760, -1},   // the load: the blank map's limits
+      {kCtrlY, 830, 735, -1},
+      {kCtrlY, 830, 735, 0},
+      {kCtrlY, 1230, 1060, 0},
+  };
+  for (const Row& r : rows) {
+    RunKey(s, history, r.key);
+    EXPECT_EQ(s.ScrollMaxX, r.scrollMaxX);
+    EXPECT_EQ(s.ScrollMaxY, r.scrollMaxY);
+    EXPECT_EQ(s.MapGrain, r.grain);
+    EXPECT_EQ(s.VisibleRows, 10);
+  }
+}
+
 TEST_F(HistoryTest, SettingsCommandsUndoWithTheirCaptions) {
   EditHistory history;
   RunCommand(s, history, 0);             // no command: no step

@@ -180,10 +180,8 @@ test('Download gives the files the replay runner saves for the same edits', asyn
     await w.waitForFile(path.join(downloads, 'maptiles.zip'));
     await page.click('#exports');
     await w.waitForFile(path.join(downloads, 'maptiles-export.zip'), page);
-    // Back over the canvas, Esc and the quit box's QUIT end the editor; the
-    // page says what next.
-    const back = await w.screenPoint(page, 400, 50);
-    await page.mouse.move(back.x, back.y);
+    // Esc typed with the pointer still on the button, off the canvas, and
+    // the quit box's QUIT end the editor; the page says what next.
     await w.play(page, 'wait 300\nkey Esc\nwait 1500\nclick 445 331\nwait 1000\n');
     assert.match(await page.$eval('#status', (e) => e.textContent), /ended.*[Rr]eload/);
   });
@@ -217,13 +215,77 @@ test('Open of a map from the computer shows it', async () => {
 
   await withBrowser(async (browser) => {
     const page = await w.openPage(browser, site.url);
-    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
     const reloaded = page.waitForNavigation();
-    await chooser.accept(files);
+    await openFromComputer(page, files);
     await reloaded;
     await w.programTime(page, 1500);
     assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'island');
     await assertCanvasShows(page, expected, 'the opened map');
+  });
+});
+
+async function openFromComputer(page, files) {
+  const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('#open')]);
+  await chooser.accept(files);
+}
+
+test('Open of a .tmx with its picture imports it as the command line does', async () => {
+  // The example exported by the Linux command line, then imported by it.
+  const source = w.freshFolder('tmx');
+  w.seedExample(source);
+  w.commandLine(source, 'export', '--map', 'maptiles', 'ex.tmx');
+  const tmx = ['ex.tmx', 'ex-tiles.png'].map((n) => path.join(source, n));
+  const native = w.freshFolder('tmx-native');
+  for (const f of tmx) fs.copyFileSync(f, path.join(native, path.basename(f)));
+  w.commandLine(native, 'import', '--map', 'ex', '--force', 'ex.tmx');
+  fs.writeFileSync(path.join(native, 'default.map'), 'ex');
+  const expected = expectedShot('tmx-shot', 'wait 1500', native);
+  const downloads = w.freshFolder('tmx-downloads');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.downloadsTo(page, downloads);
+    const reloaded = page.waitForNavigation({ timeout: 30000 });
+    await openFromComputer(page, tmx);
+    await reloaded;
+    await w.programTime(page, 1500);
+    assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'ex');
+    await assertCanvasShows(page, expected, 'the imported map');
+    await page.click('#download');
+    await w.waitForFile(path.join(downloads, 'ex.zip'), page);
+    assert.deepEqual(page.errors, []);
+  });
+  const got = w.unzip(path.join(downloads, 'ex.zip'), path.join(downloads, 'map'));
+  assert.deepEqual(got, ['ex.bin', 'ex.bmp', 'ex.pal']);
+  for (const name of got) {
+    assert.ok(fs.readFileSync(path.join(downloads, 'map', name)).equals(fs.readFileSync(path.join(native, name))),
+      name + ' differs from the command line\'s import');
+  }
+});
+
+test('a .tmx the import refuses shows why on the page', async () => {
+  const source = w.freshFolder('tmx-bad');
+  w.seedExample(source);
+  w.commandLine(source, 'export', '--map', 'maptiles', 'lone.tmx');
+  const whole = fs.readFileSync(path.join(source, 'lone.tmx'));
+  fs.writeFileSync(path.join(source, 'cut.tmx'), whole.subarray(0, whole.length >> 1));
+  const cases = [
+    { files: ['lone.tmx'], reason: /lone-tiles\.png/ },
+    { files: ['cut.tmx', 'lone-tiles.png'], reason: /not a complete TMX/ },
+  ];
+  await withBrowser(async (browser) => {
+    for (const c of cases) {
+      const page = await w.openPage(browser, site.url);
+      const reloaded = page.waitForNavigation();
+      await openFromComputer(page, c.files.map((n) => path.join(source, n)));
+      await reloaded;
+      await page.waitForFunction(() => /failed/.test(document.getElementById('status').textContent),
+        { timeout: 30000 });
+      const status = await page.$eval('#status', (e) => e.textContent);
+      assert.match(status, new RegExp('Import of ' + c.files[0] + ' failed: '));
+      assert.match(status, c.reason);
+      await page.close();
+    }
   });
 });
 
@@ -243,5 +305,142 @@ test('without storage a save fails with the program\'s box and the map stays uns
     assert.notEqual(w.difference(await w.canvasPixels(page), edited).count, 0, 'F7 showed no box');
     await w.play(page, 'key Enter\nwait 500\n');
     assert.equal(await page.evaluate(() => AtlasPage.state().unsaved), true);
+  });
+});
+
+// What the page's folder holds at any depth: path -> the file's text, or
+// null for a folder.
+function storedTree(page) {
+  return page.evaluate(() => {
+    const tree = {};
+    const walk = (dir) => {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const p = dir + '/' + name;
+        const isFolder = FS.isDir(FS.stat(p).mode);
+        if (p.split('/').length > 3 || isFolder) tree[p] = isFolder ? null : FS.readFile(p, { encoding: 'utf8' });
+        if (isFolder) walk(p);
+      }
+    };
+    walk('/atlas');
+    return tree;
+  });
+}
+
+test('folders inside the working folder are kept as its files are', async () => {
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    const made = {
+      '/atlas/series': null,
+      '/atlas/series/old': null,
+      '/atlas/series/old/Screen01.bmp': 'one',
+      '/atlas/series/Screen02.bmp': 'two',
+      '/atlas/empty': null,
+      '/atlas/gone': null,
+      '/atlas/gone/x.txt': 'x',
+    };
+    const store = (tree) => page.evaluate(async (t) => {
+      for (const p of Object.keys(t)) {
+        if (t[p] === null) FS.mkdir(p);
+        else FS.writeFile(p, t[p]);
+      }
+      return Module.atlasStoreFolder();
+    }, tree);
+    assert.equal(await store(made), '');
+    await page.reload();
+    await w.startOf(page);
+    assert.deepEqual(await storedTree(page), made);
+
+    // A folder removed and one renamed are stored so, with what they held.
+    assert.equal(await page.evaluate(() => {
+      FS.unlink('/atlas/gone/x.txt');
+      FS.rmdir('/atlas/gone');
+      FS.rename('/atlas/series/old', '/atlas/series/older');
+      return Module.atlasStoreFolder();
+    }), '');
+    await page.reload();
+    await w.startOf(page);
+    assert.deepEqual(await storedTree(page), {
+      '/atlas/series': null,
+      '/atlas/series/older': null,
+      '/atlas/series/older/Screen01.bmp': 'one',
+      '/atlas/series/Screen02.bmp': 'two',
+      '/atlas/empty': null,
+    });
+  });
+});
+
+test('F11 shows the canvas alone on the screen by whole steps; F11 or Esc ends it', async () => {
+  const quitBox = expectedShot('quit-box', closeCredits + 'wait 300\nkey Esc\nwait 500');
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    // Room for the canvas twice over on the screen, not in the window below
+    // the page's bar.
+    const cdp = await page.createCDPSession();
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1700, height: 1210, deviceScaleFactor: 1,
+      mobile: false, screenWidth: 1700, screenHeight: 1210 });
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'wait 300\n');
+    const view = () => page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      const full = document.fullscreenElement;
+      return { full: full && full.id, width: r.width, height: r.height, focus: document.activeElement.id };
+    });
+    const windowed = { full: null, width: 800, height: 600, focus: 'canvas' };
+    assert.deepEqual(await view(), windowed);
+    const picture = await w.canvasPixels(page);
+    for (const leave of ['F11', 'Escape']) {
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => document.fullscreenElement, { timeout: 10000 });
+      await w.pause(300);
+      assert.deepEqual(await view(), { full: 'screen', width: 1600, height: 1200, focus: 'canvas' });
+      await page.keyboard.press(leave);
+      await page.waitForFunction(() => !document.fullscreenElement, { timeout: 10000 });
+      await w.pause(300);
+      assert.deepEqual(await view(), windowed);
+      // Neither key was the editor's: the same picture, no quit box.
+      await assertCanvasShows(page, picture, 'after F11 and ' + leave);
+    }
+    // Back in the window the editor has the keys: Esc is its own again.
+    await w.play(page, 'key Esc\nwait 500\n');
+    await assertCanvasShows(page, quitBox, 'Esc after full screen');
+  });
+});
+
+test('a full storage fails the save with the program\'s box and keeps the old set', async () => {
+  const names = ['maptiles.bin', 'maptiles.bmp', 'maptiles.pal'];
+  const savedBox = expectedShot('saved-box', closeCredits + 'click 60 300\nwait 300\nkey F7\nwait 500');
+  // What the seeded example takes in the store, as the browser counts it.
+  const seeded = await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    const cdp = await page.createCDPSession();
+    return (await cdp.send('Storage.getUsageAndQuota', { origin: new URL(site.url).origin })).usage;
+  });
+  await withBrowser(async (browser) => {
+    // Room for the example, not for a save beside it; the store takes the
+    // quota when the browser first opens it.
+    const page = await browser.newPage();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Storage.overrideQuotaForOrigin',
+      { origin: new URL(site.url).origin, quotaSize: Math.round(seeded * 1.25) });
+    await page.goto(site.url);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'click 60 300\nwait 300\n');
+    const edited = await w.canvasPixels(page);
+    await w.play(page, 'key F7\nwait 500\n');
+    const box = await w.canvasPixels(page);
+    assert.notEqual(w.difference(box, edited).count, 0, 'F7 showed no box');
+    assert.notEqual(w.difference(box, savedBox).count, 0, 'F7 said the map was saved');
+    await w.play(page, 'key Enter\nwait 500\n');
+    assert.equal(await page.evaluate(() => AtlasPage.state().unsaved), true);
+    await assertCanvasShows(page, edited, 'the map after the failed save');
+
+    page.on('dialog', (d) => d.accept());
+    await page.reload();
+    await w.programTime(page, 1500);
+    for (const n of names) {
+      assert.ok((await folderFile(page, n)).equals(fs.readFileSync(path.join(w.examples, n))),
+        n + ' is not the old one after the failed save');
+    }
   });
 });

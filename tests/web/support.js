@@ -85,11 +85,23 @@ function seedExample(folder) {
   for (const f of fs.readdirSync(examples)) fs.copyFileSync(path.join(examples, f), path.join(folder, f));
 }
 
-// Runs the replay runner on script in folder; fails on a non-zero status.
+// Runs program with args in folder; fails on a non-zero status.
+function runIn(folder, program, args) {
+  const run = spawnSync(program, args, { cwd: folder, encoding: 'utf8', timeout: 120000 });
+  if (run.status !== 0) {
+    throw new Error(path.basename(program) + ': status ' + run.status + ' ' + run.stdout + run.stderr);
+  }
+}
+
+// Runs the replay runner on script in folder.
 function replay(folder, script) {
   fs.writeFileSync(path.join(folder, 'script.txt'), script);
-  const run = spawnSync(replayBinary, ['script.txt'], { cwd: folder, encoding: 'utf8', timeout: 120000 });
-  if (run.status !== 0) throw new Error('orbelin-replay: status ' + run.status + ' ' + run.stdout + run.stderr);
+  runIn(folder, replayBinary, ['script.txt']);
+}
+
+// The Linux editor's command line (export, import) in folder.
+function commandLine(folder, ...args) {
+  runIn(folder, path.join(path.dirname(replayBinary), 'orbelin-atlas'), args);
 }
 
 // An 8-bit BMP's pixels as the window shows them: the file stores each 6-bit
@@ -233,5 +245,5 @@ function unzip(archive, folder) {
 }
 
 module.exports = { examples, freshFolder, serve, launch, openPage, startOf, programTime,
-  seedExample, replay, readShot, canvasPixels, difference, screenPoint, play, pause, saved,
+  seedExample, replay, commandLine, readShot, canvasPixels, difference, screenPoint, play, pause, saved,
   downloadsTo, waitForFile, unzip };

@@ -2,12 +2,12 @@
 // with --pre-js), so it reaches the program's file system (FS). Emscripten's
 // minifier here knows no destructuring in loops: none is used.
 //
-// The working folder (/atlas) is kept in IndexedDB: storeFolder() puts all
-// that changed in it since the last call into the store in one transaction,
-// which the browser completes whole or not at all; the program calls it at
-// every step its file-system seam makes durable (web/fs_web.cpp). One tab at
-// a time opens the folder: two copies of it in memory would overwrite each
-// other's saves.
+// The working folder (/atlas), its files and folders at any depth, is kept
+// in IndexedDB: storeFolder() puts all that changed in it since the last call
+// into the store in one transaction, which the browser completes whole or not
+// at all; the program calls it at every step its file-system seam makes
+// durable (web/fs_web.cpp). One tab at a time opens the folder: two copies of
+// it in memory would overwrite each other's saves.
 
 var AtlasPage = (function () {
   const folder = '/atlas';
@@ -52,16 +52,39 @@ var AtlasPage = (function () {
     });
   }
 
-  function signature(st) { return st.ino + ':' + st.mtime.getTime() + ':' + st.size; }
+  function signature(st) {
+    return FS.isDir(st.mode) ? 'folder:' + st.ino : st.ino + ':' + st.mtime.getTime() + ':' + st.size;
+  }
 
+  // The plain files and folders of the folder, at any depth, by their path
+  // in it ('maps/island.bin'): a folder comes before what it holds.
+  function folderEntries(under = '', entries = new Map()) {
+    for (const name of FS.readdir(folder + under)) {
+      if (name === '.' || name === '..') continue;
+      const key = under ? under.slice(1) + '/' + name : name;
+      const st = FS.lstat(folder + '/' + key);
+      if (FS.isFile(st.mode)) entries.set(key, st);
+      if (FS.isDir(st.mode)) {
+        entries.set(key, st);
+        folderEntries('/' + key, entries);
+      }
+    }
+    return entries;
+  }
+
+  // The files at the top of the folder, where the maps are.
   function folderFiles() {
     const files = new Map();
-    for (const name of FS.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      const st = FS.stat(folder + '/' + name);
-      if (FS.isFile(st.mode)) files.set(name, st);
-    }
+    folderEntries().forEach((st, key) => { if (FS.isFile(st.mode) && !key.includes('/')) files.set(key, st); });
     return files;
+  }
+
+  function makeFolders(path) {
+    let at = '';
+    for (const part of path.split('/')) {
+      at += '/' + part;
+      if (!FS.analyzePath(folder + at).exists) FS.mkdir(folder + at);
+    }
   }
 
   function loadStored() {
@@ -71,9 +94,12 @@ var AtlasPage = (function () {
       req.onsuccess = () => {
         const cursor = req.result;
         if (!cursor) return;
-        const path = folder + '/' + cursor.key;
-        FS.writeFile(path, cursor.value.data);
-        stored.set(cursor.key, signature(FS.stat(path)));
+        const key = cursor.key;
+        const path = folder + '/' + key;
+        if (key.includes('/')) makeFolders(key.slice(0, key.lastIndexOf('/')));
+        if (cursor.value.folder) makeFolders(key);
+        else FS.writeFile(path, cursor.value.data);
+        stored.set(key, signature(FS.stat(path)));
         cursor.continue();
       };
       tx.oncomplete = () => resolve();
@@ -89,20 +115,22 @@ var AtlasPage = (function () {
 
   function storeChanges() {
     if (!db) return Promise.resolve(refusal);
-    const files = folderFiles();
+    const entries = folderEntries();
     const puts = [];
     const removals = [];
-    files.forEach((st, name) => {
-      if (stored.get(name) !== signature(st)) puts.push({ name, sig: signature(st) });
+    entries.forEach((st, name) => {
+      if (stored.get(name) !== signature(st)) puts.push({ name, sig: signature(st), isFolder: FS.isDir(st.mode) });
     });
-    for (const name of stored.keys()) if (!files.has(name)) removals.push(name);
+    for (const name of stored.keys()) if (!entries.has(name)) removals.push(name);
     if (!puts.length && !removals.length) return Promise.resolve('');
     return new Promise((resolve) => {
       let tx;
       try {
         tx = db.transaction(storeName, 'readwrite', { durability: 'strict' });
         const store = tx.objectStore(storeName);
-        for (const p of puts) store.put({ data: FS.readFile(folder + '/' + p.name) }, p.name);
+        for (const p of puts) {
+          store.put(p.isFolder ? { folder: true } : { data: FS.readFile(folder + '/' + p.name) }, p.name);
+        }
         for (const name of removals) store.delete(name);
       } catch (e) {
         if (tx) tx.abort();
@@ -228,11 +256,11 @@ var AtlasPage = (function () {
   }
 
   function onExit(status) {
-    running = false;
     if (importing) {
       imported(status);
       return;
     }
+    running = false;
     say('The editor has ended' + (status ? ' (status ' + status + ')' : '') +
         '. Reload the page to start it again.');
   }
@@ -297,14 +325,23 @@ var AtlasPage = (function () {
     importing = request;
     messages.length = 0;
     callMain(['import', '--map', request.map, '--force', request.file]);
+    // An import that stored files waited for the browser on the way: its
+    // status then comes from its last return, which Module.onExit never sees.
+    if (Asyncify.currData) {
+      Asyncify.whenDone().then(imported, (e) => imported(e && typeof e.status === 'number' ? e.status : 1));
+    }
   }
 
-  async function imported(status) {
+  function imported(status) {
+    if (!importing) return;
+    const request = importing;
+    importing = null;
+    running = false;
     if (status !== 0) {
-      say('Import of ' + importing.file + ' failed: ' + messages.join(' ') + ' Reload the page to go on.');
+      say('Import of ' + request.file + ' failed: ' + messages.join(' ') + ' Reload the page to go on.');
       return;
     }
-    sessionStorage.setItem('atlas-map', importing.map);
+    sessionStorage.setItem('atlas-map', request.map);
     reloadPage();
   }
 
@@ -403,16 +440,34 @@ var AtlasPage = (function () {
   }
 
   // --- the page ----------------------------------------------------------------
+  // The canvas by whole steps: in the window below the bar, or alone on the
+  // screen in full screen.
   function fit() {
     const canvas = $('canvas');
-    const bar = $('bar').getBoundingClientRect().height;
-    const n = Math.max(1, Math.floor(Math.min(innerWidth / 800, (innerHeight - bar - 8) / 600)));
+    const full = document.fullscreenElement === $('screen');
+    const w = full ? $('screen').clientWidth : innerWidth;
+    const h = full ? $('screen').clientHeight : innerHeight - $('bar').getBoundingClientRect().height - 8;
+    const n = Math.max(1, Math.floor(Math.min(w / 800, h / 600)));
     canvas.style.width = 800 * n + 'px';
     canvas.style.height = 600 * n + 'px';
   }
 
   // Keys the browser would act on that SDL lets through.
   const keptKeys = new Set(['PageUp', 'PageDown', 'Home', 'End', 'Escape', 'Enter']);
+
+  // F11 is the page's: a browser lets only a page's own key handler enter
+  // full screen. Esc in full screen leaves it, as browsers do, and is not the
+  // editor's Esc: its quit box would greet the user back in the window.
+  function fullScreenKey(e) {
+    if (e.target !== $('canvas')) return;
+    const full = !!document.fullscreenElement;
+    if (e.key !== 'F11' && !(full && e.key === 'Escape')) return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.type !== 'keydown' || e.repeat) return;
+    if (full) document.exitFullscreen().catch(() => {});
+    else $('screen').requestFullscreen().catch((err) => say('No full screen: ' + err.message));
+  }
 
   function wirePage() {
     const canvas = $('canvas');
@@ -428,6 +483,11 @@ var AtlasPage = (function () {
     $('download').addEventListener('click', () => { downloadMap(); canvas.focus(); });
     $('exports').addEventListener('click', () => { downloadExports(); canvas.focus(); });
     addEventListener('resize', fit);
+    for (const type of ['keydown', 'keyup']) addEventListener(type, fullScreenKey, { capture: true });
+    document.addEventListener('fullscreenchange', () => {
+      fit();
+      canvas.focus();
+    });
     for (const type of ['keydown', 'keyup', 'keypress', 'mousemove', 'mousedown', 'mouseup', 'wheel',
       'mouseenter', 'mouseleave', 'focus', 'blur']) {
       addEventListener(type, woken, { capture: true, passive: true });
