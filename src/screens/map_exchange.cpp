@@ -34,6 +34,20 @@ bool Refuse(std::string* error, const std::string& text) {
   return false;
 }
 
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
+}
+
+// A set that failed, and what of it is new when its old files could not all come back.
+std::string CommitFailure(const SaveOutcome& out) {
+  std::string text = "Cannot write " + out.file + ": " + out.why;
+  if (!out.replaced.empty())
+    text += "; the old files could not all be put back, new: " + JoinedNames(out.replaced);
+  return text;
+}
+
 // An export's journal and lock are named after its Tiled map: a name with a
 // dot, which no map's own save set can have.
 SaveSet ExportSet(const std::string& tmx) { return SaveSet(BareName(tmx)); }
@@ -94,8 +108,7 @@ bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& t
     return false;
   for (const StagedFile& f : staged) set.AddStaged(f);
   const SaveOutcome out = set.Commit();
-  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
-  return true;
+  return out.saved || Refuse(error, CommitFailure(out));
 }
 
 bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
@@ -118,8 +131,7 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
   set.Add(files[1], std::move(bytes.pal));
   set.Add(files[2], std::move(bytes.bmp));
   const SaveOutcome out = set.Commit();
-  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
-  return true;
+  return out.saved || Refuse(error, CommitFailure(out));
 }
 
 namespace {
@@ -135,7 +147,8 @@ bool Failed(const std::string& file, const std::string& error, std::string& fail
 
 }  // namespace
 
-bool ExportFromEditor(State& s, std::string& file, std::string& why) {
+bool ExportFromEditor(State& s, std::string& file, std::string& why,
+                      std::vector<std::string>* replaced) {
   // What the map file a save would write holds beyond the document.
   const std::vector<uint8_t> mapFile = EncodeMapData(s);
   std::vector<int16_t> words;
@@ -167,19 +180,27 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
   if (out.saved) return true;
   file = out.file;
   why = out.why;
+  if (replaced) *replaced = out.replaced;
   return false;
 }
 
 void ExportMapFiles(State& s) {
   std::string file, why;
+  std::vector<std::string> replaced;
   bool written = false;
   {
     ClipTo(kScreenLayout.screen);
     SaveWholeScreen(s.ScreenXms);
     // Drawn unseen; the page is shown again as it was.
     HiddenPage page(s);
-    written = ExportFromEditor(s, file, why);
+    written = ExportFromEditor(s, file, why, &replaced);
     RestoreWholeScreen(s.ScreenXms);
+  }
+  if (!written && !replaced.empty()) {
+    ButtonBox({"Map only partly exported", file + " was not written:", why,
+               "The old files could not all be put back.", "New: " + JoinedNames(replaced), ""},
+              {"  OK  "});
+    return;
   }
   if (!written) {
     ButtonBox({"Map not exported", file + " was not written:", why, ""}, {"  OK  "});
