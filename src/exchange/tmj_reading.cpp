@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,136 @@ bool Builder::start_array(std::size_t) {
   return true;
 }
 
+// --- counting before building ------------------------------------------------
+
+// The counts the builder keeps, taken on the raw text first: allocating a
+// value for each of a million objects or points takes seconds under the
+// sanitizers, while this pass allocates nothing but its stack of open
+// containers. It refuses as the builder would, with the same words; text
+// that is no JSON is left to the parser to say so.
+class Precount {
+ public:
+  std::string why;
+
+  bool Scan(const uint8_t* at, const uint8_t* end) {
+    bool key = false;   // the next string is a member's name
+    while (at < end) {
+      const uint8_t c = *at;
+      if (c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == ':') {
+        ++at;
+      } else if (c == ',') {
+        key = !open_.empty() && (open_.back().kind == kObject || open_.back().kind == kPoint);
+        ++at;
+      } else if (c == '{' || c == '[') {
+        if (!Open(c == '[')) return false;
+        key = c == '{';
+        ++at;
+      } else if (c == '}' || c == ']') {
+        if (open_.empty()) return true;
+        if (!Close()) return false;
+        ++at;
+      } else if (c == '"') {
+        const uint8_t* start = ++at;
+        while (at < end && *at != '"') at += *at == '\\' ? 2 : 1;
+        if (at >= end) return true;
+        // A name written with escapes is compared as the parser reads it.
+        if (key && std::find(start, at, '\\') != at) return true;
+        const std::string_view text(reinterpret_cast<const char*>(start), static_cast<size_t>(at - start));
+        ++at;
+        if (key ? !Key(text) : !Scalar()) return false;
+        key = false;
+      } else {
+        const uint8_t* start = at;
+        while (at < end && (std::isalnum(*at) || *at == '-' || *at == '+' || *at == '.')) ++at;
+        if (at == start) return true;
+        if (!Scalar()) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  enum Kind { kObject, kArray, kTiles, kPoints, kPoint };
+  struct Frame {
+    Kind kind;
+    int64_t limit = 0, count = 0;
+  };
+  std::vector<Frame> open_;
+  std::string_view key_;
+  int64_t values_ = 0, many_ = 0, points_ = 0;
+
+  bool Refuse(const std::string& reason) {
+    why = "it " + reason;
+    return false;
+  }
+  Kind Inner() const { return open_.empty() ? kObject : open_.back().kind; }
+  bool Counted() {
+    return ++values_ <= kMaxJsonValues ||
+           Refuse("holds more than " + std::to_string(kMaxJsonValues) + " values");
+  }
+  bool Fits() {
+    if (Inner() != kArray) return true;
+    Frame& top = open_.back();
+    return ++top.count <= top.limit ||
+           Refuse("has an array of more than " + std::to_string(top.limit) + " values");
+  }
+  bool Point() {
+    return ++points_ <= kMaxTmxPoints ||
+           Refuse("holds more than " + std::to_string(kMaxTmxPoints) + " polyline points");
+  }
+  bool Key(std::string_view k) {
+    if (open_.empty() || open_.back().kind == kPoint) return true;
+    if (++open_.back().count > kMaxJsonMembers)
+      return Refuse("has an object of more than " + std::to_string(kMaxJsonMembers) + " members");
+    key_ = k;
+    return true;
+  }
+  bool Scalar() {
+    const Kind kind = Inner();
+    if (kind == kTiles) {
+      Frame& top = open_.back();
+      return ++top.count <= top.limit ||
+             Refuse("has a tile layer of more than " + std::to_string(top.limit) + " tiles");
+    }
+    if (kind == kPoint) return true;
+    if (kind == kPoints) return Point();
+    return Fits() && Counted();
+  }
+  bool Open(bool array) {
+    if (open_.size() >= static_cast<size_t>(kMaxJsonDepth))
+      return Refuse("nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    const Kind kind = Inner();
+    if (kind == kTiles || kind == kPoint || (kind == kPoints && array))
+      return Refuse("has a tile layer or a polyline holding more than numbers");
+    if (!Fits() || (kind != kPoints && !Counted())) return false;
+    if (!array) {
+      if (kind == kPoints) {
+        open_.push_back({kPoint});
+        return true;
+      }
+      if (!open_.empty() && open_.back().limit == kMaxTmxObjects && ++many_ > kMaxTmxObjects)
+        return Refuse("holds more than " + std::to_string(kMaxTmxObjects) + " objects");
+      open_.push_back({kObject});
+      return true;
+    }
+    const std::string_view key = kind == kObject && !open_.empty() ? key_ : "";
+    if (key == "data") {
+      open_.push_back({kTiles, kMaxJsonLayerTiles});
+    } else if (key == "polyline" || key == "polygon") {
+      open_.push_back({kPoints});
+    } else {
+      const bool many = key == "objects" || key == "tiles" || key == "wangtiles" || key == "chunks";
+      open_.push_back({kArray, many ? kMaxTmxObjects : kMaxJsonMembers});
+    }
+    return true;
+  }
+  bool Close() {
+    const bool point = open_.back().kind == kPoint;
+    open_.pop_back();
+    return !point || Point();
+  }
+};
+
 // --- values as the XML has them ---------------------------------------------
 
 const json* Member(const json& o, const char* key) {
@@ -384,6 +515,10 @@ bool IsJsonName(const std::string& file) {
 
 bool JsonAsXml(const std::string& name, const uint8_t* bytes, size_t size, XMLDocument& doc,
                Failure& f) {
+  Precount count;
+  if (!count.Scan(bytes, bytes + size))
+    return f.Fail(name + " is not read as a " +
+                  std::string(EndsWith(name, ".tsj") ? "JSON tileset" : "JSON map") + ": " + count.why);
   Builder b;
   const bool parsed = json::sax_parse(bytes, bytes + size, &b, json::input_format_t::json, true);
   const std::string what = EndsWith(name, ".tsj") ? "JSON tileset" : "JSON map";

@@ -328,9 +328,20 @@ bool NearestSide(const Document& s, const SideLayer& l, PointF m, int& column, i
   return found;
 }
 
-// The points of a polyline on our map picture; at is where Tiled's pixel 0, 0
-// lies on it. They count down the file's budget of points (left); false when
-// they would run past it.
+// How many pairs of numbers a text of numbers between blanks holds at most.
+int64_t PairsIn(const std::string& text) {
+  int64_t words = 0;
+  bool blank = true;
+  for (const char c : text) {
+    const bool now = c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    words += blank && !now;
+    blank = now;
+  }
+  return words / 2;
+}
+
+// The points count down the file's budget of points (left); false when they
+// would run past it.
 // The points of a road or river shape on our map picture, at is where
 // Tiled's pixel 0, 0 lies on it: a polyline's, a polygon's and a
 // rectangle's outline closed, each turned by the object's rotation (degrees
@@ -345,6 +356,9 @@ bool ShapePoints(const XMLElement* object, PointF at, int64_t& left, std::vector
   if (line || ring) {
     std::string points = TextAttribute(line ? line : ring, "points");
     std::replace(points.begin(), points.end(), ',', ' ');
+    // Counted before they are read: a file of millions of points is refused
+    // without turning each into numbers first.
+    if (PairsIn(points) > left) return false;
     std::istringstream in(points);
     double x, y;
     while (in >> x >> y) {
@@ -405,6 +419,9 @@ bool RoadSidesCrossed(Document& s, const SideLayer& l, PointF a, PointF b) {
 struct WorkLeft {
   int64_t objects = kMaxTmxObjects, points = kMaxTmxPoints;
   int64_t samples = int64_t{1} << 26;   // road pieces walked half a pixel at a time
+  // Only counting: a first pass refuses a file past the budget before any
+  // road is walked, which would take seconds before the refusal.
+  bool counting = false;
 };
 
 bool TooMuchWork(Failure& f) {
@@ -424,9 +441,10 @@ bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, Document&
         const double length = std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
         if (length < 1e9) left.samples -= static_cast<int64_t>(length * 2) + 1;
         if (left.samples < 0) return TooMuchWork(f);
-        missed += !RoadSidesCrossed(s, l, p[i - 1], p[i]);
+        if (!left.counting) missed += !RoadSidesCrossed(s, l, p[i - 1], p[i]);
         continue;
       }
+      if (left.counting) continue;
       int c = 0, r = 0, side = 0;
       const PointF mid{(p[i - 1].x + p[i].x) / 2, (p[i - 1].y + p[i].y) / 2};
       if (NearestSide(s, l, mid, c, r, side))
@@ -584,11 +602,12 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
                 " x " + std::to_string(s.CellH) + " cells holds");
   if (ok) {
     const TmxShape shape = TmxShapeFor(s);
-    WorkLeft left;
-    ok = ReadSideLayers(m,
-                        {-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
-                         -shape.shiftY - static_cast<double>(origin.row) * s.CellH},
-                        s, out.losses, left, f);
+    const PointF at{-shape.shiftX - static_cast<double>(origin.column) * s.CellW,
+                    -shape.shiftY - static_cast<double>(origin.row) * s.CellH};
+    WorkLeft count, left;
+    count.counting = true;
+    std::vector<std::string> none;
+    ok = ReadSideLayers(m, at, s, none, count, f) && ReadSideLayers(m, at, s, out.losses, left, f);
   }
   if (!ok) {
     // Every message names the file it is about.

@@ -25,11 +25,12 @@ struct Failure {
 };
 
 // The most an input may ask of the reader. Our export of the largest map with
-// every side set writes 131k objects of 262k points and 6 layers; Tiled's
-// largest tile is the cell and twice aHex.
+// every side set writes 130,980 objects of 261,960 points and 6 layers: the
+// caps are nearly four times that, low enough that a file past them is
+// refused quickly. Tiled's largest tile is the cell and twice aHex.
 constexpr int kMaxTmxTileSize = 100000;
-constexpr int64_t kMaxTmxObjects = 1000000;
-constexpr int64_t kMaxTmxPoints = 2000000;
+constexpr int64_t kMaxTmxObjects = 500000;
+constexpr int64_t kMaxTmxPoints = 1000000;
 constexpr int kMaxTmxElements = 1000;
 
 struct MapHeader {

@@ -82,7 +82,7 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
   tiles("tiles.tmj", "[" + Repeated("1", 2000000) + "]");
   variant("array.tmj", "\"layers\": [", "\"junk\": [" + Repeated("0", 2000000) + "], \"layers\": [");
   variant("members.tmj", "\"layers\": [", "\"junk\": {\"a\": 0," + Repeated("\"a\": 0", 2000000) + "}, \"layers\": [");
-  variant("objects.tmj", "\"objects\": [", "\"objects\": [" + Repeated("{}", 1000001) + ",");
+  variant("objects.tmj", "\"objects\": [", "\"objects\": [" + Repeated("{}", 500001) + ",");
   // A zstd frame of a million zero bytes, far more than the layer's cells.
   const CommandRun bomb = RunCommand(
       folder, {"/bin/sh", "-c",
@@ -95,7 +95,7 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
     // One road of more points than any map holds.
     const std::string from = "\"polyline\": [";
     const size_t at = good.find(from) + from.size();
-    WriteText(folder + "/endless.tmj", good.substr(0, at) + Repeated("{\"x\": 0, \"y\": 0}", 2000001) +
+    WriteText(folder + "/endless.tmj", good.substr(0, at) + Repeated("{\"x\": 0, \"y\": 0}", 1000001) +
                                            "," + good.substr(at));
   }
   // Sparse: refused by its size before a byte of it is read.
@@ -125,9 +125,9 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
       {"tiles.tmj", "tiles.tmj is not read as a JSON map: it has a tile layer of more than 65536 tiles"},
       {"array.tmj", "it has an array of more than 1000 values"},
       {"members.tmj", "it has an object of more than 1000 members"},
-      {"objects.tmj", "it has an array of more than 1000000 values"},
+      {"objects.tmj", "it has an array of more than 500000 values"},
       {"bomb.tmj", "the tile layer's zstd data is damaged or holds more than 704 tiles"},
-      {"endless.tmj", "it holds more than 2000000 polyline points"},
+      {"endless.tmj", "it holds more than 1000000 polyline points"},
       {"vast.tmj", "larger than any valid one"},
   };
   for (const Case& c : cases) {

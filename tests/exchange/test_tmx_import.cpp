@@ -695,7 +695,7 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   // One road of more points than any map holds: refused, not read for minutes.
   {
     std::string points;
-    for (int i = 0; i <= 2000000; ++i) points += i % 2 ? "50,0 " : "0,0 ";
+    for (int i = 0; i <= 1000000; ++i) points += i % 2 ? "50,0 " : "0,0 ";
     std::string endless = good;
     const size_t at = endless.find("<polyline points=\"") + 18;
     endless.replace(at, endless.find('"', at) - at, points);
@@ -734,7 +734,7 @@ TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
       {{"ahexhigh.tmx"}, "the property aHex = 2147483647 is outside what a map file holds"},
       {{"ahexlow.tmx"}, "the property aHex = -2147483648 is outside what a map file holds"},
       {{"tall.tmx"}, "the map's tile size 68 x 2147483000 with a hex side of 32 is not supported"},
-      {{"endless.tmx"}, "more than 1000000 objects or 2000000 polyline points"},
+      {{"endless.tmx"}, "more than 500000 objects or 1000000 polyline points"},
       {{"vast.tmx"}, "larger than any valid one"},
       {{"--map", "taken", "good.tmx"}, "taken.bin exists: give --force"},
   };
