@@ -197,6 +197,37 @@ test('Download gives the files the replay runner saves for the same edits', asyn
   }
 });
 
+test('Download gives the BMP series F8 writes, as the replay runner writes it', async () => {
+  // The example map is four pictures; each waits for a key, then the
+  // closing box does.
+  const slices = ['Screen01.bmp', 'Screen02.bmp', 'Screen03.bmp', 'Screen04.bmp'];
+  const folder = w.freshFolder('series');
+  w.seedExample(folder);
+  w.replay(folder, closeCredits + 'key F8\nkey Enter\n' + 'key Space\n'.repeat(slices.length) + 'key Enter\n');
+  assert.deepEqual(fs.readdirSync(folder).filter((n) => /^Screen/.test(n)).sort(), slices);
+  const downloads = w.freshFolder('series-downloads');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.downloadsTo(page, downloads);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'wait 300\nkey F8\nwait 500\nkey Enter\n');
+    for (const name of slices) {
+      await page.waitForFunction((n) => FS.analyzePath('/atlas/' + n).exists, { timeout: 30000 }, name);
+      await w.play(page, 'wait 300\nkey Space\n');
+    }
+    await w.play(page, 'wait 500\nkey Enter\nwait 300\n');
+    await page.click('#series');
+    await w.waitForFile(path.join(downloads, 'maptiles-series.zip'), page);
+  });
+  const got = w.unzip(path.join(downloads, 'maptiles-series.zip'), path.join(downloads, 'series'));
+  assert.deepEqual(got, slices);
+  for (const name of got) {
+    assert.ok(fs.readFileSync(path.join(downloads, 'series', name)).equals(fs.readFileSync(path.join(folder, name))),
+      name + ' differs from the replay\'s');
+  }
+});
+
 test('Open of a map from the computer shows it', async () => {
   // A map of another name: the example with a cell painted.
   const made = w.freshFolder('made');
