@@ -53,7 +53,6 @@ Cell PixelToCell(const HexLayout& l, int x, int y);
 // undo, from the map and cell size and the half-cell trim.
 struct ViewLimits {
   int scrollMaxX = 0, scrollMaxY = 0, visibleRows = 0, visibleCols = 0;
-  bool operator==(const ViewLimits&) const = default;
 };
 ViewLimits ViewLimitsOf(const Document& d, HalfCellTrim trim);
 // The state's limits from its document and ViewTrim.
