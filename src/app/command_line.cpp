@@ -11,6 +11,7 @@
 #include "files/save_set.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"
+#include "platform/safe_files.h"
 #include "render/startup_palette.h"
 
 namespace {
@@ -163,17 +164,21 @@ int Import(const Arguments& a) {
 
 // Before a map is read or written: a save a crash interrupted is finished
 // from its journal, as the editor's start does, so an export never takes half
-// of the old set and half of the new.
-bool FinishSavesFirst(const std::string& map) {
-  const std::vector<std::string> unfinished = FinishInterruptedSaves();
-  if (!unfinished.empty()) {
+// of the old set and half of the new. An export into another folder finishes
+// that folder's too, where its own journal would lie.
+bool FinishSavesFirst(const Arguments& a) {
+  std::vector<std::string> folders = {"."};
+  if (a.command == "export" && FolderOf(a.file) != ".") folders.push_back(FolderOf(a.file));
+  for (const std::string& folder : folders) {
+    const std::vector<std::string> unfinished = FinishInterruptedSaves(folder);
+    if (unfinished.empty()) continue;
     std::string message;
     for (const std::string& line : unfinished)
       if (!line.empty()) message += (message.empty() ? "" : " ") + line;
     Fail(message);
     return false;
   }
-  RemoveEarlierWritersScratch(map);
+  RemoveEarlierWritersScratch(a.map);
   return true;
 }
 
@@ -207,7 +212,7 @@ int RunCommandLine(int argc, char** argv) {
     status = Fail("the drawing pages could not be set up");
   } else {
     SetStartupPalette();
-    status = FinishSavesFirst(a.map) ? (a.command == "export" ? Export(a) : Import(a)) : 1;
+    status = FinishSavesFirst(a) ? (a.command == "export" ? Export(a) : Import(a)) : 1;
   }
   KitStop();
   return status;

@@ -54,15 +54,11 @@ void PictureColours(const Document& d, uint8_t out[256][3]) {
     for (int k = 0; k < 3; ++k) out[i][k] = EightBitComponent(d.Colours[i][k]);
 }
 
-bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error) {
-  const int64_t width = static_cast<int64_t>(s.MapCellsX) * s.CellW;
-  const int64_t height = static_cast<int64_t>(s.MapCellsY) * s.CellH;
-  uint8_t colours[256][3];
-  PictureColours(s, colours);
-  PngWriter png;
-  if (!png.Begin(file, static_cast<int>(width), static_cast<int>(height), colours, error))
-    return false;
+namespace {
 
+// The picture's rows into a begun writer, band by band.
+bool WritePicture(State& s, PngWriter& png, int64_t width, int64_t height, bool plain,
+                  std::string* error) {
   PlainOverlays overlays(s, plain);
   const int drawPage = ActiveDrawPage();
   SetActivePage(1 - ShownPage());
@@ -79,5 +75,28 @@ bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string
   }
   SetActivePage(drawPage);
   ClipTo(kScreenLayout.screen);
-  return ok && png.Finish(error);
+  return ok;
+}
+
+bool DrawPicture(State& s, PngWriter& png, const std::string& file, bool plain,
+                 std::string* error) {
+  const int64_t width = static_cast<int64_t>(s.MapCellsX) * s.CellW;
+  const int64_t height = static_cast<int64_t>(s.MapCellsY) * s.CellH;
+  uint8_t colours[256][3];
+  PictureColours(s, colours);
+  return png.Begin(file, static_cast<int>(width), static_cast<int>(height), colours, error) &&
+         WritePicture(s, png, width, height, plain, error);
+}
+
+}  // namespace
+
+bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error) {
+  PngWriter png;
+  return DrawPicture(s, png, file, plain, error) && png.Finish(error);
+}
+
+bool StageMapPicture(State& s, const std::string& file, bool plain, StagedFile& staged,
+                     std::string* error) {
+  PngWriter png;
+  return DrawPicture(s, png, file, plain, error) && png.Stage(staged, error);
 }

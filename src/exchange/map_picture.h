@@ -5,10 +5,15 @@
 #include <string>
 
 #include "model/state.h"
+#include "platform/safe_files.h"
 
 // Draws on the hidden page and puts the drawing page back; the shown page and
 // the state are left as they were. plain leaves out numbers, dots and outlines.
 bool ExportMapPicture(State& s, const std::string& file, bool plain, std::string* error);
+// The same written out in full under a scratch name, not yet in place: for a
+// save that puts it in place with other files.
+bool StageMapPicture(State& s, const std::string& file, bool plain, StagedFile& staged,
+                     std::string* error);
 
 // The map's palette with 8-bit components, as the picture files store it.
 void PictureColours(const Document& d, uint8_t out[256][3]);

@@ -156,6 +156,12 @@ bool PngWriter::Place(std::string* error) {
   return impl_->file.Commit(error);
 }
 
+bool PngWriter::Stage(StagedFile& staged, std::string* error) {
+  if ((!impl_ || !impl_->complete) && !Complete(error)) return false;
+  impl_->complete = false;
+  return impl_->file.Stage(staged, error);
+}
+
 // --- reading -------------------------------------------------------------------
 
 namespace {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/safe_files.h"
+
 // Writes one picture in rows from the top, so a picture far larger than
 // memory can be written. The palette holds 8-bit components.
 class PngWriter {
@@ -24,6 +26,9 @@ class PngWriter {
   // scratch name; then put in place.
   bool Complete(std::string* error);
   bool Place(std::string* error);
+  // The picture completed and its flushed scratch file handed over, for a
+  // save that puts it in place with other files (platform/safe_files.h).
+  bool Stage(StagedFile& staged, std::string* error);
 
  private:
   struct Impl;

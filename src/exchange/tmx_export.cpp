@@ -239,31 +239,27 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   return p.CStr();
 }
 
-bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
-               const std::string& tmxFile, std::string* error, std::string* note) {
+bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+              const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
+              std::string* note) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
   const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
 
-  // Both files go in place only once both are written: a map that cannot be
-  // written leaves no new tileset picture behind, and the other way round.
   std::string why;
   if (!CheckReplaceable(tmxFile, &why)) return CannotWrite(tmxFile, why, error);
   PngWriter tiles;
-  if (!CompleteTileset(s, tiles, tileset, storedSheet, error)) return false;
-  StagedFile staged;
-  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), staged, &why))
-    return CannotWrite(tmxFile, why, error);
-  if (!tiles.Place(error)) {
-    RemoveFile(staged.scratch);
+  StagedFile tilesStaged, mapStaged;
+  if (!CompleteTileset(s, tiles, tileset, storedSheet, error) ||
+      !tiles.Stage(tilesStaged, error))
     return false;
-  }
-  if (!PutInPlace(staged, &why)) {
-    RemoveFile(staged.scratch);
+  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), mapStaged, &why)) {
+    RemoveFile(tilesStaged.scratch);
     return CannotWrite(tmxFile, why, error);
   }
-  SyncFolderOf(tmxFile);
+  staged.push_back(tilesStaged);
+  staged.push_back(mapStaged);
   return true;
 }

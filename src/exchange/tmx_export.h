@@ -7,19 +7,24 @@
 #include <vector>
 
 #include "model/state.h"
+#include "platform/safe_files.h"
 
 // Custom properties that carry what TMX has no place for.
 inline constexpr const char* kHeaderProperty = "MapFileHeader";   // 5 bytes, 20 words
 inline constexpr const char* kCellsProperty = "MapFileCells";     // words the layers differ from
 inline constexpr const char* kTailProperty = "MapFileTail";       // bytes after the cells
 
-// Writes tmxFile and its tileset (TilesetFileFor). mapFile is the map file the
-// TMX keeps word for word (DecodeMapData must accept it, and the state hold
-// what it loads as). The tileset picture is storedSheet's pixels when one is
-// named (the map's tile sheet file, read as loaded), else the sheet of the
-// tiles in memory. note gets what Tiled cannot show exactly, or "".
-bool ExportTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
-               const std::string& tmxFile, std::string* error, std::string* note);
+// tmxFile and its tileset picture (TilesetFileFor) written out in full under
+// scratch names, not yet in place: staged gets both, for a save that puts them
+// in place together (with whatever else goes with them). mapFile is the map
+// file the TMX keeps word for word (DecodeMapData must accept it, and the
+// state hold what it loads as). The tileset picture is storedSheet's pixels
+// when one is named (the map's tile sheet file, read as loaded), else the
+// sheet of the tiles in memory. note gets what Tiled cannot show exactly, or
+// "". On failure nothing is staged and no scratch file is left.
+bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+              const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
+              std::string* note);
 
 // The TMX text alone (no files written), for the tileset picture named.
 std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,

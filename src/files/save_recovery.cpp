@@ -25,10 +25,14 @@ bool Move(const std::string& from, const std::string& to) {
 
 bool ProcessRunning(int pid) { return Fs().ProcessRunning(pid); }
 
-std::vector<std::string> FolderNames() {
+std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
-  Fs().ListFolder(".", names, nullptr);
+  Fs().ListFolder(folder, names, nullptr);
   return names;
+}
+
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder == "." ? name : folder + "/" + name;
 }
 
 // The journal was written only when every scratch file was whole, so the save
@@ -91,12 +95,21 @@ bool Undo(const std::vector<JournalEntry>& entries, std::string& failed) {
   return true;
 }
 
-// False for a journal that is not whole or not ours: it is left alone.
+// False for a journal that is not whole or not ours: it is left alone. The
+// entries' names, the journal's own, become paths in its folder.
 bool ReadJournal(const std::string& journal, std::vector<JournalEntry>& entries) {
   std::vector<uint8_t> bytes;
-  return IsRegularFile(journal) &&
-         ReadFileCapped(journal, kJournalCap, bytes, nullptr) == ReadFault::kNone &&
-         DecodeJournal(bytes, entries);
+  if (!IsRegularFile(journal) ||
+      ReadFileCapped(journal, kJournalCap, bytes, nullptr) != ReadFault::kNone ||
+      !DecodeJournal(bytes, entries))
+    return false;
+  const std::string folder = FolderOf(journal);
+  for (JournalEntry& e : entries) {
+    e.file = InFolder(folder, e.file);
+    e.scratch = InFolder(folder, e.scratch);
+    if (!e.oldCopy.empty()) e.oldCopy = InFolder(folder, e.oldCopy);
+  }
+  return true;
 }
 
 void KeepNamesOf(const std::vector<JournalEntry>& entries, std::set<std::string>& keep) {
@@ -127,14 +140,15 @@ bool RecoverJournal(const std::string& journal, std::set<std::string>& keep,
 }
 
 // Scratch files whose writer is gone; those of a running editor stay.
-void RemoveLeftovers(const std::set<std::string>& keep) {
-  for (const std::string& name : FolderNames()) {
+void RemoveLeftovers(const std::string& folder, const std::set<std::string>& keep) {
+  for (const std::string& name : FolderNames(folder)) {
     ScratchKind kind;
     int pid = 0;
     std::string file;
-    if (!ParseScratchName(name, kind, pid, file) || keep.count(name)) continue;
+    const std::string path = InFolder(folder, name);
+    if (!ParseScratchName(name, kind, pid, file) || keep.count(path)) continue;
     if (pid == Fs().ProcessId() || ProcessRunning(pid)) continue;
-    RemoveFile(name);
+    RemoveFile(path);
   }
 }
 
@@ -170,7 +184,7 @@ void RemoveEarlierWritersScratch(const std::string& mapName) {
   // the palette files through names carrying the writer's process id.
   const std::string fixedForm[] = {base + ".bin", "default.map"};
   const std::string pidForm[] = {base + ".bmp", base + ".pal", "tempPAL.txt"};
-  for (const std::string& name : FolderNames()) {
+  for (const std::string& name : FolderNames(".")) {
     bool leftover = false;
     for (const std::string& file : fixedForm) leftover = leftover || name == file + ".tmp";
     for (const std::string& file : pidForm) {
@@ -182,27 +196,29 @@ void RemoveEarlierWritersScratch(const std::string& mapName) {
   }
 }
 
-std::vector<std::string> FinishInterruptedSaves() {
+std::vector<std::string> FinishInterruptedSaves(const std::string& folder) {
   std::set<std::string> keep;
   std::string failed;
-  for (const std::string& name : FolderNames()) {
+  for (const std::string& name : FolderNames(folder)) {
     if (name.compare(0, kJournalPrefix.size(), kJournalPrefix) != 0) continue;
-    std::string mapName = name.substr(kJournalPrefix.size());
+    // A map's name, or another set's (files/save_set.h): each has its lock.
+    std::string setName = name.substr(kJournalPrefix.size());
     FileLock lock;
-    if (!IsPlainFileName(mapName)) continue;
+    if (!IsPlainFileName(setName)) continue;
+    const std::string journal = InFolder(folder, name);
     // A journal whose saving lock is held belongs to a save still running.
-    OpenMapLock(lock, mapName);
+    OpenSetLock(lock, folder, setName);
     FileLock::Saving saving = lock.HoldSaving();
     if (saving == FileLock::Saving::kBusy) {
       std::vector<JournalEntry> entries;
-      if (ReadJournal(name, entries)) KeepNamesOf(entries, keep);
+      if (ReadJournal(journal, entries)) KeepNamesOf(entries, keep);
       continue;
     }
     std::string stopped;
-    if (!RecoverJournal(name, keep, stopped) && failed.empty()) failed = stopped;
+    if (!RecoverJournal(journal, keep, stopped) && failed.empty()) failed = stopped;
     if (saving == FileLock::Saving::kHeld) lock.ReleaseSaving();
   }
-  RemoveLeftovers(keep);
+  RemoveLeftovers(folder, keep);
   if (failed.empty()) return {};
   return {"An interrupted save could not be finished:", failed, "Its files are left as they are.",
           ""};

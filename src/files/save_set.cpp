@@ -14,10 +14,10 @@ bool Failed(SaveOutcome& out, const std::string& file, const std::string& why) {
 }
 
 // The editor's own lock when it has this map open, else one just for the save.
-FileLock& LockForSave(const std::string& mapName, FileLock& local) {
+FileLock& LockForSave(const std::string& folder, const std::string& setName, FileLock& local) {
   FileLock& mine = EditorMapLock();
-  if (mine.IsOpen() && mine.File() == MapLockName(mapName)) return mine;
-  OpenMapLock(local, mapName);
+  if (folder == "." && mine.IsOpen() && mine.File() == MapLockName(setName)) return mine;
+  OpenSetLock(local, folder, setName);
   return local;
 }
 
@@ -25,14 +25,39 @@ bool MoveFile(const std::string& from, const std::string& to) {
   return PutInPlace({to, from}, nullptr);
 }
 
+// Written whole and put in place, the folder flushed; why gets the system's reason.
+bool WriteJournal(const std::string& journal, const std::vector<uint8_t>& bytes, std::string& why) {
+  StagedFile staged;
+  if (!CheckReplaceable(journal, &why) || !StageFile(journal, bytes, staged, &why)) return false;
+  if (!PutInPlace(staged, &why)) {
+    RemoveFile(staged.scratch);
+    return false;
+  }
+  SyncFolderOf(journal);
+  return true;
+}
+
 }  // namespace
 
-std::string SaveJournalName(const std::string& mapName) { return ".atlas-journal-" + mapName; }
+std::string SaveJournalName(const std::string& setName) { return ".atlas-journal-" + setName; }
 
-std::string MapLockName(const std::string& mapName) { return ".atlas-lock-" + mapName; }
+std::string MapLockName(const std::string& setName) { return ".atlas-lock-" + setName; }
+
+SaveSet::~SaveSet() { RemoveScratch(); }
+
+std::string SaveSet::InFolder(const std::string& name) const {
+  return folder_ == "." ? name : folder_ + "/" + name;
+}
+
+bool OpenSetLock(FileLock& lock, const std::string& folder, const std::string& setName) {
+  auto in = [&](const std::string& name) { return folder == "." ? name : folder + "/" + name; };
+  // A name with a dot is a file of the set itself (an export's Tiled map).
+  const std::string like = setName.find('.') == std::string::npos ? setName + ".bin" : setName;
+  return lock.Open(in(MapLockName(setName)), in(like));
+}
 
 bool OpenMapLock(FileLock& lock, const std::string& mapName) {
-  return lock.Open(MapLockName(mapName), mapName + ".bin");
+  return OpenSetLock(lock, ".", mapName);
 }
 
 void SaveSet::Add(const std::string& file, std::vector<uint8_t> bytes,
@@ -44,11 +69,24 @@ void SaveSet::Add(const std::string& file, std::vector<uint8_t> bytes,
   entries_.push_back(std::move(e));
 }
 
+void SaveSet::AddStaged(const StagedFile& staged) {
+  Entry e;
+  e.file = staged.file;
+  e.scratch = staged.scratch;
+  e.staged = true;
+  entries_.push_back(std::move(e));
+}
+
 bool SaveSet::CheckAll(SaveOutcome& out) {
-  if (!IsPlainFileName(mapName_) || entries_.empty()) return Failed(out, mapName_, "no map name");
+  if (!IsPlainFileName(setName_) || entries_.empty()) return Failed(out, setName_, "no map name");
+  folder_ = FolderOf(entries_.front().file);
+  // One folder for the set: its journal can name the files only there.
+  auto inSetFolder = [&](const std::string& file) {
+    return FolderOf(file) == folder_ && IsPlainFileName(BareName(file));
+  };
   for (const Entry& e : entries_) {
-    if (!IsPlainFileName(e.file)) return Failed(out, e.file, "not a file name of this folder");
-    if (!e.keepOldAs.empty() && !IsPlainFileName(e.keepOldAs)) {
+    if (!inSetFolder(e.file)) return Failed(out, e.file, "not a file name of this folder");
+    if (!e.keepOldAs.empty() && !inSetFolder(e.keepOldAs)) {
       return Failed(out, e.keepOldAs, "not a file name of this folder");
     }
     std::string why;
@@ -59,6 +97,7 @@ bool SaveSet::CheckAll(SaveOutcome& out) {
 
 bool SaveSet::StageAll(SaveOutcome& out) {
   for (Entry& e : entries_) {
+    if (e.staged) continue;
     StagedFile staged;
     std::string why;
     if (!StageFile(e.file, e.bytes, staged, &why)) return Failed(out, e.file, why);
@@ -122,6 +161,8 @@ void SaveSet::RemoveScratch() {
   for (Entry& e : entries_) {
     if (!e.renamed && !e.scratch.empty()) RemoveFile(e.scratch);
     if (!e.oldCopy.empty()) RemoveFile(e.oldCopy);
+    e.scratch.clear();
+    e.oldCopy.clear();
   }
 }
 
@@ -133,7 +174,7 @@ SaveOutcome SaveSet::Commit() {
     return out;
   }
   FileLock local;
-  FileLock& lock = LockForSave(mapName_, local);
+  FileLock& lock = LockForSave(folder_, setName_, local);
   // The lock keeps two editors' saves from mixing their sets. A folder where
   // no lock can be had still saves; a save of another editor that does not
   // end in time stops this one before anything is replaced.
@@ -146,13 +187,16 @@ SaveOutcome SaveSet::Commit() {
   bool locked = saving == FileLock::Saving::kHeld;
 
   std::vector<JournalEntry> journal;
-  std::string journalName = SaveJournalName(mapName_), why;
+  std::string journalName = InFolder(SaveJournalName(setName_)), why;
   bool ready = KeepOldFiles(out);
   if (ready) {
     // The names the journal points to last before the journal itself can.
     SyncFolderOf(journalName);
-    for (const Entry& e : entries_) journal.push_back({e.file, e.scratch, e.oldCopy});
-    ready = WriteFileSafely(journalName, EncodeJournal(journal), &why) ||
+    for (const Entry& e : entries_) {
+      journal.push_back({BareName(e.file), BareName(e.scratch),
+                         e.oldCopy.empty() ? "" : BareName(e.oldCopy)});
+    }
+    ready = WriteJournal(journalName, EncodeJournal(journal), why) ||
             Failed(out, journalName, why);
   }
   if (ready) {

@@ -36,17 +36,6 @@ bool StepAllowed(FileStep step, FsError* error) {
   return false;
 }
 
-std::string FolderOf(const std::string& file) {
-  size_t slash = file.find_last_of(kFolderSeparators);
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : file.substr(0, slash);
-}
-
-std::string BareName(const std::string& file) {
-  size_t slash = file.find_last_of(kFolderSeparators);
-  return slash == std::string::npos ? file : file.substr(slash + 1);
-}
-
 bool WriteAll(FsHandle fd, const uint8_t* data, size_t size, FsError* error) {
   while (size > 0) {
     if (!StepAllowed(FileStep::kData, error)) return false;
@@ -122,6 +111,17 @@ bool CopyInto(const std::string& file, const std::string& copy, std::string* err
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& file) {
+  size_t slash = file.find_last_of(kFolderSeparators);
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+std::string BareName(const std::string& file) {
+  size_t slash = file.find_last_of(kFolderSeparators);
+  return slash == std::string::npos ? file : file.substr(slash + 1);
+}
 
 HeldReads::~HeldReads() { g_held.clear(); }
 

@@ -106,6 +106,9 @@ bool ParseScratchName(const std::string& name, ScratchKind& kind, int& pid, std:
 // A plain name of a file in a folder: no path (no slash, no backslash), no
 // control characters.
 bool IsPlainFileName(const std::string& name);
+// The folder of a path ("." for a bare name) and the name in it.
+std::string FolderOf(const std::string& file);
+std::string BareName(const std::string& file);
 
 // --- test seams --------------------------------------------------------------
 // A disk with room for only so many more bytes of scratch data (-1: no limit);

@@ -37,7 +37,7 @@ bool StreamedFile::Write(const uint8_t* data, size_t size) {
   return false;
 }
 
-bool StreamedFile::Commit(std::string* error) {
+bool StreamedFile::Stage(StagedFile& staged, std::string* error) {
   if (fd_ == kNoFile) {
     if (error) *error = Reason(file_, std::strerror(EBADF));
     return false;
@@ -47,14 +47,26 @@ bool StreamedFile::Commit(std::string* error) {
   if (why.empty() && !Fs().Flush(fd_, &e)) why = e.text;
   if (!Fs().Close(fd_, &e) && why.empty()) why = e.text;
   fd_ = kNoFile;
-  if (why.empty() && !PutInPlace({file_, scratch_}, &why) && why.empty()) why = "rename failed";
   if (!why.empty()) {
     Fs().Remove(scratch_, nullptr);
     scratch_.clear();
     if (error) *error = Reason(file_, why);
     return false;
   }
+  staged = {file_, scratch_};
   scratch_.clear();
+  return true;
+}
+
+bool StreamedFile::Commit(std::string* error) {
+  StagedFile staged;
+  if (!Stage(staged, error)) return false;
+  std::string why;
+  if (!PutInPlace(staged, &why)) {
+    Fs().Remove(staged.scratch, nullptr);
+    if (error) *error = Reason(file_, why.empty() ? "rename failed" : why);
+    return false;
+  }
   SyncFolderOf(file_);
   return true;
 }

@@ -34,6 +34,10 @@ bool Refuse(std::string* error, const std::string& text) {
   return false;
 }
 
+// An export's journal and lock are named after its Tiled map: a name with a
+// dot, which no map's own save set can have.
+SaveSet ExportSet(const std::string& tmx) { return SaveSet(BareName(tmx)); }
+
 
 }  // namespace
 
@@ -74,9 +78,16 @@ bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string&
                bool plain, std::string* error, std::string* note) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
-  if (IsTmxTarget(target))
-    return ExportTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, error, note);
-  return Refuse(error, target + ": the name must end in .png or .tmx");
+  if (!IsTmxTarget(target)) return Refuse(error, target + ": the name must end in .png or .tmx");
+  // The Tiled map and its tileset picture in one step: a crash leaves both old or both new.
+  SaveSet set = ExportSet(target);
+  std::vector<StagedFile> staged;
+  if (!StageTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note))
+    return false;
+  for (const StagedFile& f : staged) set.AddStaged(f);
+  const SaveOutcome out = set.Commit();
+  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
+  return true;
 }
 
 bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
@@ -128,13 +139,23 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
       file = f;
       return false;
     }
+  // All three in one step, so a crash leaves the old three or the new three.
+  SaveSet set = ExportSet(tmx);
   std::string error;
-  if (!ExportMapPicture(s, png, false, &error)) return Failed(png, error, file, why);
-  if (!ExportTmx(s, mapFile, "", tmx, &error, nullptr)) {
+  StagedFile picture;
+  if (!StageMapPicture(s, png, false, picture, &error)) return Failed(png, error, file, why);
+  set.AddStaged(picture);
+  std::vector<StagedFile> tiled;
+  if (!StageTmx(s, mapFile, "", tmx, tiled, &error, nullptr)) {
     const std::string tiles = TilesetFileFor(tmx);
     return Failed(error.find(tiles) != std::string::npos ? tiles : tmx, error, file, why);
   }
-  return true;
+  for (const StagedFile& f : tiled) set.AddStaged(f);
+  const SaveOutcome out = set.Commit();
+  if (out.saved) return true;
+  file = out.file;
+  why = out.why;
+  return false;
 }
 
 void ExportMapFiles(State& s) {

@@ -328,3 +328,57 @@ TEST(CommandLine, ImportNeverHandsAnotherUsersMapToTheImporter) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// Killed while an export put the Tiled map and its tileset picture in place:
+// the tileset picture is the new one, the map still the old. The next command
+// finishes that export from its journal before anything else, whether the
+// journal lies in the current folder or in the folder an export writes to.
+TEST(CommandLine, AnExportACrashInterruptedIsFinishedByTheNextCommand) {
+  struct Case {
+    std::string folder;                // where the export's files and journal lie
+    std::vector<std::string> command;  // the next command
+  };
+  const Case cases[] = {{".", {"import", "--map", "back", "want/t.tmx"}},
+                        {"out", {"export", "--map", "new", "out/other.png"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const std::string folder = FreshFolder("cli_export_recovery" + c.folder.substr(0, 1));
+    MapSpec before, after;
+    after.aHex = 3;
+    WriteMap(folder, "old", before);
+    WriteMap(folder, "new", after);
+    // Another tileset picture too: the new sheet's first tile is blank.
+    std::vector<uint8_t> newSheet = ReadBytes(folder + "/new.bmp");
+    for (size_t row = 0; row < 50; ++row)
+      std::fill_n(newSheet.begin() + 1078 + static_cast<std::ptrdiff_t>((599 - row) * 800), 50, 0);
+    WriteBytes(folder + "/new.bmp", newSheet);
+    for (const char* side : {"had", "want"}) fs::create_directory(folder + "/" + side);
+    ASSERT_EQ(RunAtlas(folder, {"export", "--map", "old", "had/t.tmx"}).status, 0);
+    ASSERT_EQ(RunAtlas(folder, {"export", "--map", "new", "want/t.tmx"}).status, 0);
+    ASSERT_FALSE(ReadBytes(folder + "/had/t-tiles.png") == ReadBytes(folder + "/want/t-tiles.png"));
+
+    const std::string at = folder + "/" + c.folder + "/";
+    fs::create_directories(at);
+    const int dead = 999999;   // above any process id the system hands out
+    const std::string newTmx = ScratchName(ScratchKind::kNew, "t.tmx", dead, 0);
+    const std::string oldTmx = ScratchName(ScratchKind::kOld, "t.tmx", dead, 0);
+    const std::string newTiles = ScratchName(ScratchKind::kNew, "t-tiles.png", dead, 0);
+    fs::copy_file(folder + "/want/t-tiles.png", at + "t-tiles.png");   // already renamed
+    fs::copy_file(folder + "/had/t.tmx", at + "t.tmx");                // not yet
+    fs::copy_file(folder + "/had/t.tmx", at + oldTmx);
+    fs::copy_file(folder + "/want/t.tmx", at + newTmx);
+    WriteBytes(at + SaveJournalName("t.tmx"),
+               EncodeJournal({{"t-tiles.png", newTiles, ""}, {"t.tmx", newTmx, oldTmx}}));
+
+    const CommandRun run = RunAtlas(folder, c.command);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadBytes(at + "t.tmx") == ReadBytes(folder + "/want/t.tmx"));
+    EXPECT_TRUE(ReadBytes(at + "t-tiles.png") == ReadBytes(folder + "/want/t-tiles.png"));
+    for (const std::string& gone : {SaveJournalName("t.tmx"), newTmx, oldTmx})
+      EXPECT_FALSE(fs::exists(at + gone)) << gone;
+  }
+}
+
+}  // namespace

@@ -1,8 +1,6 @@
 // Saves as one step: the old set or the new set, whatever fails or lies in the way.
 #ifndef _WIN32
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -13,6 +11,7 @@
 #include <fstream>
 
 #include "support/child_process.h"
+#include "support/small_disk.h"
 #include "support/files_fixture.h"
 #include "files/map_data.h"
 #include "files/map_name.h"
@@ -83,32 +82,12 @@ class SaveSetTest : public FilesTest {
   SetBytes old;
 };
 
-// A tmpfs of 600 KB at "disk", in a mount namespace of this process alone;
-// false where none can be mounted.
-bool MountSmallDisk() {
-#ifdef __linux__
-  return ::unshare(CLONE_NEWNS) == 0 &&
-         ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-         fs::create_directory("disk") && ::mount("tmpfs", "disk", "tmpfs", 0, "size=600k") == 0;
-#else
-  return false;
-#endif
-}
-
-bool UnmountSmallDisk() {
-#ifdef __linux__
-  return ::umount("disk") == 0;
-#else
-  return false;
-#endif
-}
-
 // A tmpfs of 600 KB holds the old set (484 KB in pages) and the new map and
 // palette files, but not the new sheet; where no tmpfs can be mounted the
 // writer's disk is made as small.
 TEST_F(SaveSetTest, AFullDiskDuringTheSheetLeavesTheOldSetAndSaysNotSaved) {
   SaveOldSet();
-  bool mounted = MountSmallDisk();
+  bool mounted = MountSmallDisk(600);
   RecordProperty("full_disk", mounted ? "tmpfs" : "writer seam");
   if (mounted) {
     for (const char* file : kSet) fs::copy_file(file, std::string("disk/") + file);
