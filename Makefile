@@ -120,9 +120,11 @@ WINDOWS_BUILD ?= build-windows
 
 windows-configure:
 	@scripts/install-deps windows
-	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && \
+	prefix=$$(JOBS=$(JOBS) scripts/build-windows-libs) && cache=$${prefix%/prefix} && \
+	scripts/port-sources "$$cache" nlohmann-json3 && \
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake \
 		-DATLAS_WINDOWS_PREFIX="$$prefix" \
+		-DATLAS_JSON_INCLUDE="$$cache/src/nlohmann-json3/single_include" \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DATLAS_BENCH=OFF -DATLAS_WERROR=$(WERROR) >/dev/null
 
 windows: windows-configure

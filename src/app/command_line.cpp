@@ -18,8 +18,9 @@ namespace {
 
 const char* const kUsage =
     "usage: orbelin-atlas [--maps-folder[=DIR]] [PATH]    start the editor\n"
-    "       orbelin-atlas export [--map NAME] [--plain] TARGET.png|TARGET.tmx\n"
-    "       orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx\n"
+    "       orbelin-atlas export [--map NAME] [--plain] [--tileset-file]\n"
+    "                            TARGET.png|TARGET.tmx|TARGET.tmj\n"
+    "       orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx|SOURCE.tmj\n"
     "       orbelin-atlas --help | --version\n"
     "\n"
     "The editor works on the map files of one folder:\n"
@@ -33,12 +34,15 @@ const char* const kUsage =
     "                 example map, never replacing a file. A PATH given too is opened.\n"
     "\n"
     "export  writes the map NAME (default: the one default.map names) as one PNG\n"
-    "        picture, or as a hexagonal TMX map with its tileset picture\n"
-    "        TARGET-tiles.png; --plain leaves out hex numbers, dots and outlines\n"
-    "import  reads a hexagonal TMX map into NAME.bin, NAME.pal and NAME.bmp;\n"
-    "        existing files are replaced only with --force, and never another\n"
-    "        user's (they would become yours); what the map holds that cannot come\n"
-    "        in is listed on standard error, and --strict refuses it\n"
+    "        picture, or as a hexagonal Tiled map (TMX, or Tiled's JSON for .tmj)\n"
+    "        with its tileset picture TARGET-tiles.png; --plain leaves out hex\n"
+    "        numbers, dots and outlines; --tileset-file writes the tileset as a\n"
+    "        file of its own that the map names, TARGET.tsx (TARGET.tsj for .tmj)\n"
+    "import  reads a hexagonal Tiled map (TMX or JSON, with its .tsx or .tsj\n"
+    "        tilesets) into NAME.bin, NAME.pal and NAME.bmp; existing files are\n"
+    "        replaced only with --force, and never another user's (they would\n"
+    "        become yours); what the map holds that cannot come in is listed on\n"
+    "        standard error (note: ...), and --strict refuses it instead\n"
     "\n"
     "export and import read and write the map files in the current folder.\n"
     "\n"
@@ -51,7 +55,7 @@ const char* const kUsage =
 
 struct Arguments {
   std::string command, map, file;
-  bool plain = false, force = false, strict = false;
+  bool plain = false, force = false, strict = false, tilesetFile = false;
 };
 
 int Fail(const std::string& message) {
@@ -91,6 +95,8 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
       }
     } else if (arg == "--plain" && a.command == "export") {
       a.plain = true;
+    } else if (arg == "--tileset-file" && a.command == "export") {
+      a.tilesetFile = true;
     } else if (arg == "--force" && a.command == "import") {
       a.force = true;
     } else if (arg == "--strict" && a.command == "import") {
@@ -107,16 +113,20 @@ bool ParseArguments(int argc, char** argv, Arguments& a, std::string& error) {
     }
   }
   if (a.file.empty()) {
-    error = a.command == "export" ? "export needs a target file (.png or .tmx)"
-                                  : "import needs a source file (.tmx)";
+    error = a.command == "export" ? "export needs a target file (.png, .tmx or .tmj)"
+                                  : "import needs a source file (.tmx or .tmj)";
     return false;
   }
   if (a.command == "export" && !IsPictureTarget(a.file) && !IsTmxTarget(a.file)) {
-    error = a.file + ": the target's name must end in .png or .tmx";
+    error = a.file + ": the target's name must end in .png, .tmx or .tmj";
+    return false;
+  }
+  if (a.tilesetFile && !IsTmxTarget(a.file)) {
+    error = "--tileset-file is for a Tiled map (.tmx or .tmj), not " + a.file;
     return false;
   }
   if (a.command == "import" && !IsTmxTarget(a.file)) {
-    error = a.file + ": the source must be a .tmx file";
+    error = a.file + ": the source must be a .tmx or .tmj file";
     return false;
   }
   if (a.map.empty()) {
@@ -140,7 +150,7 @@ int Export(const Arguments& a) {
   std::string error, note;
   std::vector<std::string> notes;
   if (!LoadMapQuietly(s, a.map, mapFile, &error, &notes)) return Fail(error);
-  if (!ExportMap(s, mapFile, a.file, a.plain, &error, &note)) return Fail(error);
+  if (!ExportMap(s, mapFile, a.file, a.plain, &error, &note, a.tilesetFile)) return Fail(error);
   for (const std::string& n : notes) PrintNote(n);
   PrintNote(note);
   return 0;

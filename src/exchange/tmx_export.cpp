@@ -10,6 +10,7 @@
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
+#include "exchange/tmj_writing.h"
 #include "files/map_data.h"
 #include "files/map_format.h"
 #include "model/sheet_layout.h"
@@ -241,25 +242,31 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
 
 bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
               const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
-              std::string* note) {
+              std::string* note, bool ownTileset) {
   const std::string tileset = TilesetFileFor(tmxFile);
   if (note) *note = TmxShapeFor(s).note;
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
-  const std::string text = TmxText(s, mapFile, BaseName(tileset), name);
+  const std::vector<TiledFile> files =
+      TiledFiles(TmxText(s, mapFile, BaseName(tileset), name), tmxFile, ownTileset);
 
   std::string why;
-  if (!CheckReplaceable(tmxFile, &why)) return CannotWrite(tmxFile, why, error);
+  for (const TiledFile& f : files)
+    if (!CheckReplaceable(f.name, &why)) return CannotWrite(f.name, why, error);
   PngWriter tiles;
-  StagedFile tilesStaged, mapStaged;
+  StagedFile tilesStaged;
   if (!CompleteTileset(s, tiles, tileset, storedSheet, error) ||
       !tiles.Stage(tilesStaged, error))
     return false;
-  if (!StageFile(tmxFile, std::vector<uint8_t>(text.begin(), text.end()), mapStaged, &why)) {
-    RemoveFile(tilesStaged.scratch);
-    return CannotWrite(tmxFile, why, error);
+  std::vector<StagedFile> ours = {tilesStaged};
+  for (const TiledFile& f : files) {
+    StagedFile one;
+    if (!StageFile(f.name, std::vector<uint8_t>(f.text.begin(), f.text.end()), one, &why)) {
+      for (const StagedFile& done : ours) RemoveFile(done.scratch);
+      return CannotWrite(f.name, why, error);
+    }
+    ours.push_back(one);
   }
-  staged.push_back(tilesStaged);
-  staged.push_back(mapStaged);
+  staged.insert(staged.end(), ours.begin(), ours.end());
   return true;
 }

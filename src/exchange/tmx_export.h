@@ -14,9 +14,11 @@ inline constexpr const char* kHeaderProperty = "MapFileHeader";   // 5 bytes, 20
 inline constexpr const char* kCellsProperty = "MapFileCells";     // words the layers differ from
 inline constexpr const char* kTailProperty = "MapFileTail";       // bytes after the cells
 
-// tmxFile and its tileset picture (TilesetFileFor) written out in full under
-// scratch names, not yet in place: staged gets both, for a save that puts them
-// in place together (with whatever else goes with them). mapFile is the map
+// tmxFile (TMX, or Tiled's JSON for a .tmj) and its tileset picture
+// (TilesetFileFor), with ownTileset the tileset too as a file of its own
+// (TilesetFileBeside) that the map names, written out in full under scratch
+// names, not yet in place: staged gets them all, for a save that puts them in
+// place together (with whatever else goes with them). mapFile is the map
 // file the TMX keeps word for word (DecodeMapData must accept it, and the
 // state hold what it loads as). The tileset picture is storedSheet's pixels
 // when one is named (the map's tile sheet file, read as loaded), else the
@@ -24,7 +26,7 @@ inline constexpr const char* kTailProperty = "MapFileTail";       // bytes after
 // "". On failure nothing is staged and no scratch file is left.
 bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
               const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
-              std::string* note);
+              std::string* note, bool ownTileset = false);
 
 // The TMX text alone (no files written), for the tileset picture named.
 std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,

@@ -575,7 +575,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   bool ok = LoadXml(tmxFile, doc, f);
   if (ok) {
     m = doc.FirstChildElement("map");
-    ok = m ? true : f.Fail(tmxFile + " holds no TMX map");
+    ok = m ? true : f.Fail(tmxFile + " holds no Tiled map");
   }
   std::map<std::string, std::string> props;
   if (ok) props = Properties(m);

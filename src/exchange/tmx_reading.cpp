@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "exchange/tmj_reading.h"
 #include "platform/path_names.h"
 #include "platform/safe_files.h"
 
@@ -87,6 +88,7 @@ std::vector<int> Numbers(const std::string& text) {
 constexpr size_t kMaxXmlBytes = size_t{256} << 20;
 
 bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f) {
+  if (IsJsonName(file)) return LoadJsonAsXml(file, doc, f);
   std::vector<uint8_t> bytes;
   std::string why;
   switch (ReadFileCapped(file, kMaxXmlBytes, bytes, &why)) {

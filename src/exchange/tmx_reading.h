@@ -48,6 +48,7 @@ bool PropertyInt(const std::map<std::string, std::string>& props, const std::str
                  int& out);
 // The whole numbers of a text separated by blanks.
 std::vector<int> Numbers(const std::string& text);
+// A map or tileset in Tiled's JSON (by its name) is read as the same XML.
 bool LoadXml(const std::string& file, XMLDocument& doc, Failure& f);
 
 }  // namespace tmx

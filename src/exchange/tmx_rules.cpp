@@ -115,7 +115,8 @@ std::string TilesetFileFor(const std::string& tmxFile) {
   // Any letter case, as the target's extension picks the format in any.
   auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
   if (base.size() > 4 && lower(base[base.size() - 4]) == '.' && lower(base[base.size() - 3]) == 't' &&
-      lower(base[base.size() - 2]) == 'm' && lower(base[base.size() - 1]) == 'x')
+      lower(base[base.size() - 2]) == 'm' &&
+      (lower(base[base.size() - 1]) == 'x' || lower(base[base.size() - 1]) == 'j'))
     base.resize(base.size() - 4);
   return base + "-tiles.png";
 }

@@ -65,5 +65,5 @@ MapLayer DrawnSides(const State& s, const MapLayer& values);
 int SheetSlots(const State& s);
 int TmxTileFor(const State& s, int terrain);
 
-// The tileset picture written beside NAME.tmx: NAME-tiles.png.
+// The tileset picture written beside NAME.tmx (or NAME.tmj): NAME-tiles.png.
 std::string TilesetFileFor(const std::string& tmxFile);

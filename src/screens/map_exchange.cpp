@@ -42,7 +42,9 @@ SaveSet ExportSet(const std::string& tmx) { return SaveSet(BareName(tmx)); }
 }  // namespace
 
 bool IsPictureTarget(const std::string& target) { return EndsWith(target, ".png"); }
-bool IsTmxTarget(const std::string& target) { return EndsWith(target, ".tmx"); }
+bool IsTmxTarget(const std::string& target) {
+  return EndsWith(target, ".tmx") || EndsWith(target, ".tmj");
+}
 
 bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
                     std::string* error, std::vector<std::string>* notes) {
@@ -75,14 +77,17 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
 }
 
 bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note) {
+               bool plain, std::string* error, std::string* note, bool ownTileset) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
-  if (!IsTmxTarget(target)) return Refuse(error, target + ": the name must end in .png or .tmx");
-  // The Tiled map and its tileset picture in one step: a crash leaves both old or both new.
+  if (!IsTmxTarget(target))
+    return Refuse(error, target + ": the name must end in .png, .tmx or .tmj");
+  // The Tiled map, its tileset picture (and file) in one step: a crash leaves
+  // all old or all new.
   SaveSet set = ExportSet(target);
   std::vector<StagedFile> staged;
-  if (!StageTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note))
+  if (!StageTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note,
+                ownTileset))
     return false;
   for (const StagedFile& f : staged) set.AddStaged(f);
   const SaveOutcome out = set.Commit();

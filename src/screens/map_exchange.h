@@ -18,11 +18,14 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
                     std::string* error, std::vector<std::string>* notes);
 
 // Writes the map LoadMapQuietly loaded as target: ".png" the whole picture,
-// ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels).
-// note gets what a TMX cannot show exactly, or "".
+// ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels),
+// ".tmj" the same map in Tiled's JSON; ownTileset writes its tileset as a
+// file of its own beside it (.tsx or .tsj). note gets what a TMX cannot show
+// exactly, or "".
 bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note);
+               bool plain, std::string* error, std::string* note, bool ownTileset = false);
 bool IsPictureTarget(const std::string& target);
+// A Tiled map: .tmx, or .tmj (its JSON form).
 bool IsTmxTarget(const std::string& target);
 
 // Writes NAME.bin, NAME.pal and NAME.bmp as one step. Without force an

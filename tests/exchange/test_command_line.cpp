@@ -23,8 +23,10 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const std::string folder = FreshFolder("cli_help");
   const CommandRun help = RunAtlas(folder, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] TARGET")) << help.out;
-  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx"));
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas export [--map NAME] [--plain] [--tileset-file]\n"
+                                 "                            TARGET.png|TARGET.tmx|TARGET.tmj"))
+      << help.out;
+  EXPECT_TRUE(Contains(help.out, "orbelin-atlas import [--map NAME] [--force] [--strict] SOURCE.tmx|SOURCE.tmj"));
   const CommandRun version = RunAtlas(folder, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(Contains(version.out, "orbelin-atlas ")) << version.out;
@@ -161,7 +163,8 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
   };
   const Case cases[] = {
       {{"export"}, "export needs a target file", 2},
-      {{"export", "map.jpg"}, "must end in .png or .tmx", 2},
+      {{"export", "map.jpg"}, "must end in .png, .tmx or .tmj", 2},
+      {{"export", "--tileset-file", "map.png"}, "--tileset-file is for a Tiled map", 2},
       {{"export", "--fast", "map.png"}, "unknown option --fast", 2},
       {{"export", "--force", "map.png"}, "unknown option --force", 2},
       {{"export", "a.png", "b.png"}, "one target file only", 2},
@@ -188,7 +191,7 @@ TEST(CommandLine, MistakesAreRefusedOnStandardErrorAndWriteNothing) {
       {{"export", "folder.tmx"}, "Cannot write folder.tmx: it is not a regular file", 1},
       {{"export", "locked2.tmx"}, "Cannot write locked2-tiles.png: the file is read-only", 1},
       {{"import"}, "import needs a source file", 2},
-      {{"import", "map.png"}, "must be a .tmx file", 2},
+      {{"import", "map.png"}, "must be a .tmx or .tmj file", 2},
       {{"import", "--plain", "map.tmx"}, "unknown option --plain", 2},
       {{"import", "absent.tmx"}, "absent.tmx", 1},
   };

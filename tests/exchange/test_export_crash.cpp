@@ -86,6 +86,28 @@ TEST_F(ExportCrash, StoppedAtEveryStepTheNextStartLeavesTheOldThreeOrTheNewThree
   }
 }
 
+// The command line's TMX export: the Tiled map and its tileset picture.
+TEST_F(ExportCrash, TheCommandLinesTiledMapStoppedAtEveryStepIsTheOldPairOrTheNewPair) {
+  State copy = s;
+  const std::vector<uint8_t> mapFile = EncodeMapData(copy);
+  auto exportTmx = [&] {
+    std::string error, note;
+    return ExportMap(s, mapFile, "m.tmx", false, &error, &note);
+  };
+  Disk after;
+  {
+    FakeFs fs;
+    ASSERT_TRUE(exportTmx());
+    after = WithoutLocks(fs);
+  }
+  ASSERT_EQ(after.size(), 2u);
+  Disk before = kOldExport;
+  before.erase("m.png");
+  CrashEveryStep run{before, after, exportTmx, [] { FinishInterruptedSaves(); }};
+  const CrashCount count = run.Run();
+  ReportCrashCount("command line TMX export, over an old one", count);
+}
+
 // Every create, write, flush and rename of the export failed in turn, each
 // alone: the old three stay as they were, nothing is left beside them, and
 // the file named is the one whose step failed, with the disk's reason.

@@ -28,11 +28,18 @@ void WriteText(const std::string& file, const std::string& text) {
   WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// Tiled itself opens the map and writes it again, as a user's save does.
-CommandRun TiledResave(const std::string& folder, const std::string& from, const std::string& to) {
-  return RunCommand(folder, {"/usr/bin/tiled", "--export-map", from, to},
+// Tiled itself, with no window.
+CommandRun Tiled(const std::string& folder, const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"/usr/bin/tiled"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunCommand(folder, argv,
                     {"PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen", "HOME=" + folder,
                      "XDG_RUNTIME_DIR=" + folder});
+}
+// Tiled opens the map and writes it again (in the format to's name says),
+// as a user's save does.
+CommandRun TiledResave(const std::string& folder, const std::string& from, const std::string& to) {
+  return Tiled(folder, {"--export-map", from, to});
 }
 
 void PutWord(std::vector<uint8_t>& bin, size_t at, int value) {
@@ -70,7 +77,7 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
   struct Case {
     const char* name;
     MapSpec map;
-    bool example = false, odd = false;
+    bool example = false, odd = false, tilesetFile = false;
   };
   MapSpec every;
   every.sides = MapSpec::kEverySide;
@@ -85,37 +92,61 @@ TEST(TmxImport, OurExportComesBackByteForByteAlsoAfterTiledSavedIt) {
   const Case cases[] = {{"example", MapSpec{}, true},
                         {"every_side", every},
                         {"every_side_across", everyAcross},
-                        {"odd_words", odd, false, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string folder = FreshFolder(std::string("tmx_round_") + c.name);
-    if (c.example) {
-      for (const char* e : {".bin", ".pal", ".bmp"})
-        fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
-    } else {
-      WriteMap(folder, "maptiles", c.map);
-      if (c.odd) MakeOdd(folder, c.map);
-    }
-    const MapFiles original = ReadMapFiles(folder, "maptiles");
-    const CommandRun out = RunAtlas(folder, {"export", "map.tmx"});
-    ASSERT_EQ(out.status, 0) << out.err;
-    // What Tiled cannot draw exactly is said, and kept all the same.
-    if (c.map.aHex > c.map.cellH / 2) {
-      EXPECT_TRUE(Contains(out.err, "note: aHex 40 is beyond what a hexagonal TMX map shows (0..20)"))
-          << out.err;
-      EXPECT_TRUE(Contains(out.err, "the cell width 37 is odd")) << out.err;
-    } else {
-      EXPECT_EQ(out.err, "");
-    }
-    const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "map.tmx"});
-    ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_TRUE(ReadMapFiles(folder, "back") == original);
+                        {"odd_words", odd, false, true},
+                        {"own_tileset", odd, false, true, true}};
+  for (const Case& c : cases)
+    for (const std::string format : {".tmx", ".tmj"}) {
+      SCOPED_TRACE(c.name + format);
+      const std::string folder = FreshFolder(std::string("tmx_round_") + c.name + format.substr(1));
+      if (c.example) {
+        for (const char* e : {".bin", ".pal", ".bmp"})
+          fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+      } else {
+        WriteMap(folder, "maptiles", c.map);
+        if (c.odd) MakeOdd(folder, c.map);
+      }
+      const MapFiles original = ReadMapFiles(folder, "maptiles");
+      std::vector<std::string> exportArgs = {"export", "map" + format};
+      if (c.tilesetFile) exportArgs.insert(exportArgs.begin() + 1, "--tileset-file");
+      const CommandRun out = RunAtlas(folder, exportArgs);
+      ASSERT_EQ(out.status, 0) << out.err;
+      // What Tiled cannot draw exactly is said, and kept all the same.
+      if (c.map.aHex > c.map.cellH / 2) {
+        EXPECT_TRUE(Contains(out.err, "note: aHex 40 is beyond what a hexagonal TMX map shows (0..20)"))
+            << out.err;
+        EXPECT_TRUE(Contains(out.err, "the cell width 37 is odd")) << out.err;
+      } else {
+        EXPECT_EQ(out.err, "");
+      }
+      const std::string tileset = format == ".tmx" ? "map.tsx" : "map.tsj";
+      EXPECT_EQ(fs::exists(folder + "/" + tileset), c.tilesetFile);
+      if (c.tilesetFile) {
+        EXPECT_TRUE(Contains(ReadText(folder + "/map" + format), "\"" + tileset + "\"")) << tileset;
+      }
+      const CommandRun back = RunAtlas(folder, {"import", "--map", "back", "map" + format});
+      ASSERT_EQ(back.status, 0) << back.err;
+      EXPECT_TRUE(ReadMapFiles(folder, "back") == original);
 
-    ASSERT_EQ(TiledResave(folder, "map.tmx", "tiled.tmx").status, 0);
-    const CommandRun again = RunAtlas(folder, {"import", "--map", "again", "tiled.tmx"});
-    ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_TRUE(ReadMapFiles(folder, "again") == original);
-  }
+      // Tiled reads the map and saves it in either format.
+      for (const std::string saved : {"tiled.tmx", "tiled.tmj"}) {
+        SCOPED_TRACE(saved);
+        ASSERT_EQ(TiledResave(folder, "map" + format, saved).status, 0);
+        const CommandRun again = RunAtlas(folder, {"import", "--force", "--map", "again", saved});
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_TRUE(ReadMapFiles(folder, "again") == original);
+      }
+      if (!c.tilesetFile) continue;
+      // The tileset file in the other format, as Tiled converts it, named
+      // by the map instead.
+      const std::string other = format == ".tmx" ? "map.tsj" : "map.tsx";
+      ASSERT_EQ(Tiled(folder, {"--export-tileset", tileset, other}).status, 0);
+      std::string text = ReadText(folder + "/map" + format);
+      text.replace(text.find(tileset), tileset.size(), other);
+      WriteText(folder + "/mixed" + format, text);
+      const CommandRun mixed = RunAtlas(folder, {"import", "--map", "mixed", "mixed" + format});
+      ASSERT_EQ(mixed.status, 0) << mixed.err;
+      EXPECT_TRUE(ReadMapFiles(folder, "mixed") == original);
+    }
 }
 
 // The tile layer rewritten in Tiled's other layer formats.
@@ -149,9 +180,17 @@ TEST(TmxImport, LayerDataInBase64ZlibGzipAndZstdComesBackTheSame) {
     ASSERT_TRUE(Contains(ReadText(folder + "/" + format + ".tmx"),
                          format == "base64" ? "encoding=\"base64\">"
                                             : "compression=\"" + format + "\""));
-    const CommandRun run = RunAtlas(folder, {"import", "--map", format, format + ".tmx"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(ReadMapFiles(folder, format) == ReadMapFiles(folder, "maptiles"));
+    // And in JSON, the tiles as the same base64 text.
+    ASSERT_EQ(TiledResave(folder, "re.tmx", format + ".tmj").status, 0);
+    ASSERT_TRUE(Contains(ReadText(folder + "/" + format + ".tmj"),
+                         format == "base64" ? "\"encoding\":\"base64\""
+                                            : "\"compression\":\"" + format + "\""));
+    for (const std::string& file : {format + ".tmx", format + ".tmj"}) {
+      SCOPED_TRACE(file);
+      const CommandRun run = RunAtlas(folder, {"import", "--force", "--map", format, file});
+      ASSERT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(ReadMapFiles(folder, format) == ReadMapFiles(folder, "maptiles"));
+    }
   }
 }
 
@@ -284,11 +323,13 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
         folder, {"/usr/bin/python3", "variant.py", "map.tmx", "made.tmx", k.kind,
                  std::to_string(m.cellW), std::to_string(m.cellH), k.grain ? "updown" : "across"});
     ASSERT_EQ(made.status, 0) << made.err;
-    // As Tiled saves it: the same map in Tiled's own words.
+    // As Tiled saves it: the same map in Tiled's own words, TMX and JSON.
     ASSERT_EQ(TiledResave(folder, "made.tmx", "saved.tmx").status, 0);
-    for (const std::string file : {"made", "saved"}) {
+    ASSERT_EQ(TiledResave(folder, "made.tmx", "savedj.tmj").status, 0);
+    for (const std::string file : {"made", "saved", "savedj"}) {
       SCOPED_TRACE(file);
-      const CommandRun run = RunAtlas(folder, {"import", "--map", file, file + ".tmx"});
+      const std::string source = file + (file == "savedj" ? ".tmj" : ".tmx");
+      const CommandRun run = RunAtlas(folder, {"import", "--map", file, source});
       ASSERT_EQ(run.status, 0) << run.err;
       if (k.same) {
         EXPECT_TRUE(ReadMapFiles(folder, file) == ReadMapFiles(folder, "maptiles"));
@@ -301,7 +342,7 @@ TEST(TmxImport, MapsAsTiledUsersHaveThemComeInAsTiledDrawsThem) {
       // Every cell's centre shows what Tiled shows there; one line more on
       // the left (top) puts Tiled's first line where our second is.
       ASSERT_EQ(RunAtlas(folder, {"export", "--map", file, "--plain", file + ".png"}).status, 0);
-      ASSERT_EQ(RasterizeTiles(folder, file + ".tmx", file + "-tiled.png").status, 0);
+      ASSERT_EQ(RasterizeTiles(folder, source, file + "-tiled.png").status, 0);
       const PngImage ours = ReadPicture(folder + "/" + file + ".png");
       const PngImage theirs = ReadPicture(folder + "/" + file + "-tiled.png");
       const bool upDown = m.grain != 0;
@@ -370,7 +411,7 @@ TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
          "height=\"5\"><data encoding=\"csv\">0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"
          "</data></layer></group>\n");
   text.replace(text.find("<layer id=\"1\" name=\"Terrain\""), 29,
-               "<layer id=\"1\" name=\"Terrain\" opacity=\"0.5\" tintcolor=\"#ff0000\"");
+               "<layer id=\"1\" name=\"Terrain\" opacity=\"0.5\" tintcolor=\"#ff0000\" ");
   insert("</map>",
          "<objectgroup id=\"30\" name=\"Labels\"><object id=\"90\" x=\"5\" y=\"5\"><text>Hill</text></object>"
          "<object id=\"91\" x=\"9\" y=\"9\"><point/></object><object id=\"92\" x=\"1\" y=\"1\" width=\"4\" "
@@ -381,27 +422,37 @@ TEST(TmxImport, WhatCannotComeInIsListedWithCountsAndStrictRefusesIt) {
   insert("</objectgroup>", "<object id=\"94\" x=\"60\" y=\"60\" width=\"20\" height=\"20\"><ellipse/></object>");
   WriteText(folder + "/lossy.tmx", text);
 
-  const std::vector<std::string> before = FilesIn(folder);
-  const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", "lossy.tmx"});
-  EXPECT_EQ(strict.status, 1);
-  EXPECT_TRUE(Contains(strict.err, "lossy.tmx: refused with --strict: 10 kinds")) << strict.err;
-  EXPECT_EQ(FilesIn(folder), before);
+  // The same map as Tiled saves it in JSON says the same (Tiled is a Linux
+  // program here: the Windows build reads the TMX alone).
+  std::vector<std::string> files = {"lossy.tmx"};
+#ifndef _WIN32
+  ASSERT_EQ(TiledResave(folder, "lossy.tmx", "lossy.tmj").status, 0);
+  files.push_back("lossy.tmj");
+#endif
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const std::vector<std::string> before = FilesIn(folder);
+    const CommandRun strict = RunAtlas(folder, {"import", "--strict", "--map", "lossy", file});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_TRUE(Contains(strict.err, file + ": refused with --strict: 10 kinds")) << strict.err;
+    EXPECT_EQ(FilesIn(folder), before);
 
-  const CommandRun run = RunAtlas(folder, {"import", "--map", "lossy", "lossy.tmx"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  for (const char* says :
-       {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
-        "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
-        "note: the opacity 0.5 of layer \"Terrain\" not imported",
-        "note: the tint #ff0000 of layer \"Terrain\" not imported",
-        "note: 3 objects in layer \"Labels\" not imported",
-        "note: hidden layer \"Old roads\" not imported",
-        "note: 1 object in layer \"Road1\" not imported",
-        "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
-        "note: 1 property of tileset \"map\" not imported"})
-    EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
-  // What could come in did: the terrain, roads and rivers of the map.
-  EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
+    const CommandRun run = RunAtlas(folder, {"import", "--force", "--map", "lossy", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const char* says :
+         {"note: 1 property of the map not imported", "note: image layer \"Backdrop\" not imported",
+          "note: the offset 3, 0 of layer \"Speck\" is not whole cells: not imported",
+          "note: the opacity 0.5 of layer \"Terrain\" not imported",
+          "note: the tint #ff0000 of layer \"Terrain\" not imported",
+          "note: 3 objects in layer \"Labels\" not imported",
+          "note: hidden layer \"Old roads\" not imported",
+          "note: 1 object in layer \"Road1\" not imported",
+          "note: the animations of 1 tile of tileset \"map\" not imported (their first picture is)",
+          "note: 1 property of tileset \"map\" not imported"})
+      EXPECT_TRUE(Contains(run.err, says)) << says << "\n" << run.err;
+    // What could come in did: the terrain, roads and rivers of the map.
+    EXPECT_TRUE(ReadMapFiles(folder, "lossy") == ReadMapFiles(folder, "maptiles"));
+  }
 }
 
 TEST(TmxImport, RoadsAsLongLinesTurnedPolygonsAndInGroupsCrossTheirSides) {
@@ -426,9 +477,17 @@ TEST(TmxImport, RoadsAsLongLinesTurnedPolygonsAndInGroupsCrossTheirSides) {
                "<objectgroup id=\"3\" name=\"Road2\"><object id=\"2\" x=\"184\" y=\"450\" "
                "rotation=\"180\"><polygon points=\"0,0 0,400\"/></object></objectgroup>");
   WriteText(folder + "/shapes.tmx", text);
-  const CommandRun run = RunAtlas(folder, {"import", "--strict", "--map", "shapes", "shapes.tmx"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(ReadMapFiles(folder, "shapes") == ReadMapFiles(folder, "maptiles"));
+  std::vector<std::string> files = {"shapes.tmx"};
+#ifndef _WIN32
+  ASSERT_EQ(TiledResave(folder, "shapes.tmx", "shapes.tmj").status, 0);   // and as JSON
+  files.push_back("shapes.tmj");
+#endif
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
+    const CommandRun run = RunAtlas(folder, {"import", "--strict", "--force", "--map", "shapes", file});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(ReadMapFiles(folder, "shapes") == ReadMapFiles(folder, "maptiles"));
+  }
 }
 
 // The cell across side 1..3 in the UP-DOWN grain.
