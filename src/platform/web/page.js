@@ -292,9 +292,9 @@ var AtlasPage = (function () {
   async function openFiles(list) {
     const files = [...list].filter((f) => plainName.test(f.name));
     const bin = files.find((f) => /\.bin$/i.test(f.name));
-    const tmx = files.find((f) => /\.tmx$/i.test(f.name));
+    const tmx = files.find((f) => /\.(tmx|tmj)$/i.test(f.name));
     if (!bin && !tmx) {
-      say('Open takes a map\'s .bin, .bmp and .pal, or a .tmx with its picture.');
+      say('Open takes a map\'s .bin, .bmp and .pal, or a Tiled map (.tmx or .tmj) with its picture.');
       return;
     }
     const name = baseOf((bin || tmx).name);
