@@ -12,7 +12,7 @@
 void HoldMapSetFiles(HeldReads& held, const std::string& name) {
   const std::string base = MapFileName(name, "");
   FileLock lock;
-  if (IsPlainFileName(base) && lock.OpenExisting(MapLockName(base)) &&
+  if (IsPlainFileName(base) && OpenMapLock(lock, base) &&
       lock.HoldSaving() == FileLock::Saving::kHeld) {
     held.Hold({{MapFileName(name, ".bin"), kMaxMapFileReadBytes},
                {MapFileName(name, ".bmp"), kMaxPictureBytes},

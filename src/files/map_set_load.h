@@ -11,6 +11,6 @@
 // editor holds the map's saving lock (so no save of another editor is part
 // way through putting its files in place); while held lives, reads of those
 // files give the bytes read under the lock, for the loads that follow. When
-// the lock cannot be had in the few seconds a save waits, or no editor ever
-// made the lock file, the files are read all the same.
+// the lock cannot be had in the few seconds a save waits, or its file cannot
+// be made (a folder this user may not write), the files are read all the same.
 void HoldMapSetFiles(HeldReads& held, const std::string& name);

@@ -18,17 +18,10 @@ constexpr int kReopenTries = 5;
 }  // namespace
 
 bool FileLock::Open(const std::string& file, const std::string& guarded) {
-  return OpenFile(file, true, guarded);
-}
-
-bool FileLock::OpenExisting(const std::string& file) { return OpenFile(file, false, ""); }
-
-bool FileLock::OpenFile(const std::string& file, bool create, const std::string& guarded) {
   Close();
   file_ = file;
   guarded_ = guarded;
-  create_ = create;
-  fd_ = Fs().OpenLockFile(file, create, guarded, nullptr);
+  fd_ = Fs().OpenLockFile(file, true, guarded, nullptr);
   return fd_ != kNoFile;
 }
 
@@ -46,7 +39,6 @@ void FileLock::Close() {
 // Both locks held on the file the name leads to: no one else uses it, and no
 // one can take it over before it is gone.
 void FileLock::RemoveWhenUnused() {
-  if (!create_) return;
   bool open = holdsOpen_ || Fs().TryLock(fd_, kOpenByte) == FsFault::kNone;
   bool saving = open && (holdsSaving_ || Fs().TryLock(fd_, kSavingByte) == FsFault::kNone);
   if (open && saving && StillNamed()) Fs().Remove(file_, nullptr);
@@ -64,7 +56,7 @@ bool FileLock::Reopen() {
   // open frees it then.
   Fs().Close(fd_, nullptr);
   holdsOpen_ = holdsSaving_ = false;
-  fd_ = Fs().OpenLockFile(file_, create_, guarded_, nullptr);
+  fd_ = Fs().OpenLockFile(file_, true, guarded_, nullptr);
   if (fd_ == kNoFile) return false;
   // The caller's Take checks that the name leads to the new file.
   holdsOpen_ = heldOpen && Fs().TryLock(fd_, kOpenByte) == FsFault::kNone;

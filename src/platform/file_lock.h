@@ -28,13 +28,12 @@ class FileLock {
   // Opens the lock file, creating it when missing, never through a link; one
   // this user owns takes the group and read/write bits of guarded (the file
   // the lock is for), so whoever may write that may take a stale lock over.
-  // False when it cannot be opened (the locks then answer false).
+  // False when it cannot be opened (the locks then answer false). Readers
+  // make it too: a reader that found no lock file could not keep a save
+  // that begins meanwhile from putting its files in place.
   bool Open(const std::string& file, const std::string& guarded = "");
-  // The same without creating it: for a reader, which needs no lock where no
-  // editor ever made one (and which leaves the file when it closes).
-  bool OpenExisting(const std::string& file);
-  // Lets go of the locks; a lock file opened with Open goes with them when
-  // nobody else holds either lock on it.
+  // Lets go of the locks; the lock file goes with them when nobody else
+  // holds either lock on it.
   void Close();
   bool IsOpen() const { return fd_ != kNoFile; }
   const std::string& File() const { return file_; }
@@ -51,7 +50,6 @@ class FileLock {
   void ReleaseSaving();
 
  private:
-  bool OpenFile(const std::string& file, bool create, const std::string& guarded);
   // The byte locked on the file the name leads to now: kNone, kBusy or kUnsupported.
   FsFault Take(int byte);
   bool StillNamed();
@@ -59,7 +57,7 @@ class FileLock {
   void RemoveWhenUnused();
 
   FsHandle fd_ = kNoFile;
-  bool holdsOpen_ = false, holdsSaving_ = false, create_ = false;
+  bool holdsOpen_ = false, holdsSaving_ = false;
   std::string file_, guarded_;
 };
 
