@@ -34,6 +34,20 @@ bool Refuse(std::string* error, const std::string& text) {
   return false;
 }
 
+std::string JoinedNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& n : names) joined += (joined.empty() ? "" : ", ") + n;
+  return joined;
+}
+
+// A set that failed, and what of it is new when its old files could not all come back.
+std::string CommitFailure(const SaveOutcome& out) {
+  std::string text = "Cannot write " + out.file + ": " + out.why;
+  if (!out.replaced.empty())
+    text += "; the old files could not all be put back, new: " + JoinedNames(out.replaced);
+  return text;
+}
+
 // An export's journal and lock are named after its Tiled map: a name with a
 // dot, which no map's own save set can have.
 SaveSet ExportSet(const std::string& tmx) { return SaveSet(BareName(tmx)); }
@@ -91,8 +105,7 @@ bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string&
     return false;
   for (const StagedFile& f : staged) set.AddStaged(f);
   const SaveOutcome out = set.Commit();
-  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
-  return true;
+  return out.saved || Refuse(error, CommitFailure(out));
 }
 
 bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool force,
@@ -113,8 +126,7 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
   SaveSet set(name);
   for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);
   const SaveOutcome out = set.Commit();
-  if (!out.saved) return Refuse(error, "Cannot write " + out.file + ": " + out.why);
-  return true;
+  return out.saved || Refuse(error, CommitFailure(out));
 }
 
 namespace {
@@ -130,7 +142,8 @@ bool Failed(const std::string& file, const std::string& error, std::string& fail
 
 }  // namespace
 
-bool ExportFromEditor(State& s, std::string& file, std::string& why) {
+bool ExportFromEditor(State& s, std::string& file, std::string& why,
+                      std::vector<std::string>* replaced) {
   // The map file as a save would write it; the state's saved image stays.
   State copy = s;
   const std::vector<uint8_t> mapFile = EncodeMapData(copy);
@@ -160,19 +173,27 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why) {
   if (out.saved) return true;
   file = out.file;
   why = out.why;
+  if (replaced) *replaced = out.replaced;
   return false;
 }
 
 void ExportMapFiles(State& s) {
   std::string file, why;
+  std::vector<std::string> replaced;
   bool written = false;
   {
     ClipTo(kScreenLayout.screen);
     SaveWholeScreen(s.ScreenXms);
     // Drawn unseen; the page is shown again as it was.
     HiddenPage page(s);
-    written = ExportFromEditor(s, file, why);
+    written = ExportFromEditor(s, file, why, &replaced);
     RestoreWholeScreen(s.ScreenXms);
+  }
+  if (!written && !replaced.empty()) {
+    ButtonBox({"Map only partly exported", file + " was not written:", why,
+               "The old files could not all be put back.", "New: " + JoinedNames(replaced), ""},
+              {"  OK  "});
+    return;
   }
   if (!written) {
     ButtonBox({"Map not exported", file + " was not written:", why, ""}, {"  OK  "});

@@ -36,8 +36,11 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
 // NAME.png and NAME.tmx (with NAME-tiles.png) of the map as it stands, unsaved
 // edits included, drawn on the hidden page. On failure false with the file
 // and the reason.
-bool ExportFromEditor(State& s, std::string& file, std::string& why);
+// replaced gets the files left new after a failure that could not be undone.
+bool ExportFromEditor(State& s, std::string& file, std::string& why,
+                      std::vector<std::string>* replaced = nullptr);
 
 // F9: ExportFromEditor with the screen kept, then a notice naming the files,
-// or a box saying which file was not written and why.
+// or a box saying which file was not written and why (and which are new, when
+// the old ones could not all be put back).
 void ExportMapFiles(State& s);

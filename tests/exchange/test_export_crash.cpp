@@ -86,6 +86,36 @@ TEST_F(ExportCrash, StoppedAtEveryStepTheNextStartLeavesTheOldThreeOrTheNewThree
   }
 }
 
+int g_renames = 0;
+
+// Renames counted from 1: the third and fourth fail; later ones (the test's
+// shot) go through.
+bool FailThirdAndFourthRename(FileStep step) {
+  if (step != FileStep::kRename) return true;
+  ++g_renames;
+  return g_renames != 3 && g_renames != 4;
+}
+
+// A rename fails, and so does the first rename that would undo the ones
+// before it: F9's box says which of the three are new, and they are.
+TEST_F(ExportCrash, F9sBoxNamesTheFilesLeftNewWhenTheOldCouldNotAllComeBack) {
+  const Disk after = Written();
+  for (const auto& [name, bytes] : kOldExport) WriteBytes(name, bytes);
+  g_renames = 0;
+  SetFileStepHookForTest(FailThirdAndFourthRename);
+  const std::string shot = QueueShot("box.bmp");
+  Input().Key(13);
+  ExportMapFiles(s);
+  SetFileStepHookForTest(nullptr);
+  EXPECT_TRUE(BoxShown(shot, {"Map only partly exported", "m-tiles.png was not written:",
+                              "Input/output error", "The old files could not all be put back.",
+                              "New: m.png", ""}));
+  // The journal's rename, the picture's, then the tileset picture's failed.
+  EXPECT_TRUE(ReadBytes("m.png") == after.at("m.png"));
+  EXPECT_TRUE(ReadBytes("m.tmx") == kOldExport.at("m.tmx"));
+  EXPECT_TRUE(ReadBytes("m-tiles.png") == kOldExport.at("m-tiles.png"));
+}
+
 // The command line's TMX export: the Tiled map and its tileset picture.
 TEST_F(ExportCrash, TheCommandLinesTiledMapStoppedAtEveryStepIsTheOldPairOrTheNewPair) {
   State copy = s;
