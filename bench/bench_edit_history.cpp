@@ -7,7 +7,7 @@
 
 #include "bench_map.h"
 #include "core/edit_history.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "render/map_view.h"
 
 namespace {

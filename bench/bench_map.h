@@ -6,7 +6,7 @@
 
 #include "model/state.h"
 #include "bench_timing.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "model/hex_geometry.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"

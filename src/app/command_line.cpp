@@ -9,10 +9,7 @@
 #include "exchange/tmx_import.h"
 #include "files/map_name.h"
 #include "files/save_set.h"
-#include "platform/backend_headless.h"
-#include "platform/kit.h"
 #include "platform/safe_files.h"
-#include "render/startup_palette.h"
 
 namespace {
 
@@ -145,12 +142,11 @@ void PrintNote(const std::string& note) {
 
 int Export(const Arguments& a) {
   State s;
-  s.ScreenXms = XmsAlloc(480000);
-  std::vector<uint8_t> mapFile;
+  MapFileExtras extras;
   std::string error, note;
   std::vector<std::string> notes;
-  if (!LoadMapQuietly(s, a.map, mapFile, &error, &notes)) return Fail(error);
-  if (!ExportMap(s, mapFile, a.file, a.plain, &error, &note, a.tilesetFile)) return Fail(error);
+  if (!LoadMapQuietly(s, a.map, extras, &error, &notes)) return Fail(error);
+  if (!ExportMap(s, extras, a.file, a.plain, &error, &note, a.tilesetFile)) return Fail(error);
   for (const std::string& n : notes) PrintNote(n);
   PrintNote(note);
   return 0;
@@ -213,17 +209,7 @@ int RunCommandLine(int argc, char** argv) {
   std::string error;
   if (!ParseArguments(argc, argv, a, error)) return UsageError(error);
 
-  // The pictures are drawn on the kit's pages, with no window and no input.
-  HeadlessBackend backend;
-  backend.SetExhaustedHandler([] { KitFatal("the command line waits for no input"); });
-  KitStart(&backend, false);
-  int status = 1;
-  if (!SetVideoMode(8)) {
-    status = Fail("the drawing pages could not be set up");
-  } else {
-    SetStartupPalette();
-    status = FinishSavesFirst(a) ? (a.command == "export" ? Export(a) : Import(a)) : 1;
-  }
-  KitStop();
-  return status;
+  // The map is a document: no window, no kit.
+  if (!FinishSavesFirst(a)) return 1;
+  return a.command == "export" ? Export(a) : Import(a);
 }

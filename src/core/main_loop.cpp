@@ -14,7 +14,7 @@
 #include "screens/notice_box.h"
 #include "screens/map_exchange.h"
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/map_name.h"
 #include "screens/map_name_dialogs.h"
 #include "files/map_set_load.h"

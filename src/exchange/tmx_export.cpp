@@ -6,15 +6,13 @@
 
 #include "model/header_settings.h"
 #include "model/names.h"
-#include "render/pages.h"
 #include "exchange/map_picture.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_rules.h"
 #include "exchange/tmj_writing.h"
-#include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "model/sheet_layout.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/path_names.h"
 #include "platform/safe_files.h"
 
@@ -22,7 +20,7 @@ namespace {
 
 using tinyxml2::XMLPrinter;
 
-std::string Colour(const State& s, int entry) {
+std::string Colour(const Document& s, int entry) {
   uint8_t c[256][3];
   PictureColours(s, c);
   char text[8];
@@ -50,22 +48,18 @@ void TextProperty(XMLPrinter& p, const char* name, const std::string& value) {
   p.CloseElement();
 }
 
-// The map file's words as they stand, for what the layers cannot carry.
-struct RawMapFile {
-  std::vector<int16_t> words;   // index 0 unused
-  std::string header, cells, tail;
-};
-
-std::string HeaderText(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& w) {
+// The block bytes and the header words as the map file stores them.
+std::string HeaderText(const MapFileExtras& e) {
   std::string t;
-  for (int i = 0; i < 5; ++i) t += std::to_string(bytes[static_cast<size_t>(i)]) + " ";
-  for (int k = 1; k <= 20; ++k) t += std::to_string(w[static_cast<size_t>(k)]) + (k < 20 ? " " : "");
+  for (uint8_t b : e.block) t += std::to_string(b) + " ";
+  for (int k = 1; k <= kMapHeaderWords; ++k)
+    t += std::to_string(e.header[static_cast<size_t>(k)]) + (k < kMapHeaderWords ? " " : "");
   return t;
 }
 
 // Cells whose words the tile layer and the polylines do not bring back, as
 // "column row word shown raw" groups (word 0 terrain, 1 roads, 2 rivers).
-std::string CellsText(const State& s) {
+std::string CellsText(const Document& s) {
   const MapLayer roads = DrawnSides(s, s.MapRoads);
   const MapLayer rivers = DrawnSides(s, s.MapRivers);
   std::string t;
@@ -84,31 +78,27 @@ std::string CellsText(const State& s) {
   return t;
 }
 
-std::string TailText(const std::vector<uint8_t>& bytes, const State& s) {
-  const size_t cells = static_cast<size_t>(s.MapCellsX) * s.MapCellsY;
-  const size_t used = kMapBlockHeaderBytes + 2 * (kMapHeaderWords + kMapWordsPerCell * cells);
+std::string TailText(const MapFileExtras& e) {
   std::string t;
-  for (size_t i = used; i < bytes.size(); ++i) t += (t.empty() ? "" : " ") + std::to_string(bytes[i]);
+  for (uint8_t b : e.tail) t += (t.empty() ? "" : " ") + std::to_string(b);
   return t;
 }
 
-void MapProperties(XMLPrinter& p, const State& s, const std::vector<uint8_t>& mapFile) {
-  std::vector<int16_t> w;
-  const bool raw = DecodeMapData(mapFile, w).empty();
+void MapProperties(XMLPrinter& p, const Document& s, const MapFileExtras* extras) {
   p.OpenElement("properties");
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.tmxProperty) IntProperty(p, f.name, HeaderValue(s, f));
-  if (raw) {
-    TextProperty(p, kHeaderProperty, HeaderText(mapFile, w));
+  if (extras) {
+    TextProperty(p, kHeaderProperty, HeaderText(*extras));
     const std::string cells = CellsText(s);
     if (!cells.empty()) TextProperty(p, kCellsProperty, cells);
-    const std::string tail = TailText(mapFile, s);
+    const std::string tail = TailText(*extras);
     if (!tail.empty()) TextProperty(p, kTailProperty, tail);
   }
   p.CloseElement();
 }
 
-void Tileset(XMLPrinter& p, const State& s, const TmxShape& shape, const std::string& picture,
+void Tileset(XMLPrinter& p, const Document& s, const TmxShape& shape, const std::string& picture,
              const std::string& name) {
   p.OpenElement("tileset");
   p.PushAttribute("firstgid", 1);
@@ -116,20 +106,20 @@ void Tileset(XMLPrinter& p, const State& s, const TmxShape& shape, const std::st
   p.PushAttribute("tilewidth", s.CellW);
   p.PushAttribute("tileheight", s.CellH);
   p.PushAttribute("tilecount", SheetSlots(s));
-  p.PushAttribute("columns", kScreenW / s.CellW);
+  p.PushAttribute("columns", kSheetW / s.CellW);
   p.OpenElement("tileoffset");
   p.PushAttribute("x", shape.offsetX);
   p.PushAttribute("y", shape.offsetY);
   p.CloseElement();
   p.OpenElement("image");
   p.PushAttribute("source", picture.c_str());
-  p.PushAttribute("width", kScreenW);
-  p.PushAttribute("height", kScreenH);
+  p.PushAttribute("width", kSheetW);
+  p.PushAttribute("height", kSheetH);
   p.CloseElement();
   p.CloseElement();
 }
 
-void TerrainLayer(XMLPrinter& p, const State& s) {
+void TerrainLayer(XMLPrinter& p, const Document& s) {
   p.OpenElement("layer");
   p.PushAttribute("id", 1);
   p.PushAttribute("name", "Terrain");
@@ -150,7 +140,7 @@ void TerrainLayer(XMLPrinter& p, const State& s) {
   p.CloseElement();
 }
 
-void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, const SideLayer& l,
+void SideLayerObjects(XMLPrinter& p, const Document& s, const TmxShape& shape, const SideLayer& l,
                       int layerId, int& objectId) {
   p.OpenElement("objectgroup");
   p.PushAttribute("id", layerId);
@@ -172,7 +162,7 @@ void SideLayerObjects(XMLPrinter& p, const State& s, const TmxShape& shape, cons
   p.CloseElement();
 }
 
-int CountObjects(const State& s) {
+int CountObjects(const Document& s) {
   int n = 0;
   for (const SideLayer& l : kSideLayers)
     ForEachSetSide(SideValues(s, l), l.base, [&](int, int, int) { ++n; });
@@ -182,7 +172,7 @@ int CountObjects(const State& s) {
 // The stored sheet as it is, pixel for pixel, so that an import gives the
 // same file back; without one, or for a true-colour one (whose pixels are no
 // palette entries), the sheet of the tiles as they stand.
-std::vector<uint8_t> TilesetPixels(const State& s, const std::string& storedSheet) {
+std::vector<uint8_t> TilesetPixels(const Document& s, const std::string& storedSheet) {
   std::vector<uint8_t> picture;
   if (storedSheet.empty() ||
       ReadFileCapped(storedSheet, kMaxPictureBytes, picture, nullptr) != ReadFault::kNone ||
@@ -195,13 +185,13 @@ std::vector<uint8_t> TilesetPixels(const State& s, const std::string& storedShee
 }
 
 // Written out in full but not yet in place: it goes in place with the map.
-bool CompleteTileset(const State& s, PngWriter& png, const std::string& file,
+bool CompleteTileset(const Document& s, PngWriter& png, const std::string& file,
                      const std::string& storedSheet, std::string* error) {
   uint8_t colours[256][3];
   PictureColours(s, colours);
   const std::vector<uint8_t> pixels = TilesetPixels(s, storedSheet);
-  return png.Begin(file, kScreenW, kScreenH, colours, error) &&
-         png.WriteRows(pixels.data(), kScreenH, error) && png.Complete(error);
+  return png.Begin(file, kSheetW, kSheetH, colours, error) &&
+         png.WriteRows(pixels.data(), kSheetH, error) && png.Complete(error);
 }
 
 bool CannotWrite(const std::string& file, const std::string& why, std::string* error) {
@@ -211,7 +201,7 @@ bool CannotWrite(const std::string& file, const std::string& why, std::string* e
 
 }  // namespace
 
-std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
+std::string TmxText(const Document& s, const MapFileExtras* extras,
                     const std::string& tilesetPicture, const std::string& name) {
   const TmxShape shape = TmxShapeFor(s);
   XMLPrinter p;
@@ -231,7 +221,7 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   p.PushAttribute("backgroundcolor", Colour(s, 0).c_str());
   p.PushAttribute("nextlayerid", 6);
   p.PushAttribute("nextobjectid", CountObjects(s) + 1);
-  MapProperties(p, s, mapFile);
+  MapProperties(p, s, extras);
   Tileset(p, s, shape, tilesetPicture, name);
   TerrainLayer(p, s);
   int objectId = 1, layerId = 2;
@@ -240,7 +230,7 @@ std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
   return p.CStr();
 }
 
-bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+bool StageTmx(const Document& s, const MapFileExtras* extras, const std::string& storedSheet,
               const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
               std::string* note, bool ownTileset) {
   const std::string tileset = TilesetFileFor(tmxFile);
@@ -248,7 +238,7 @@ bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& 
   std::string name = BaseName(tmxFile);
   if (name.size() > 4) name.resize(name.size() - 4);
   const std::vector<TiledFile> files =
-      TiledFiles(TmxText(s, mapFile, BaseName(tileset), name), tmxFile, ownTileset);
+      TiledFiles(TmxText(s, extras, BaseName(tileset), name), tmxFile, ownTileset);
 
   std::string why;
   for (const TiledFile& f : files)

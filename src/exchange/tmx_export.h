@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/state.h"
+#include "model/document.h"
+#include "model/map_format.h"
 #include "platform/safe_files.h"
 
 // Custom properties that carry what TMX has no place for.
@@ -18,16 +19,17 @@ inline constexpr const char* kTailProperty = "MapFileTail";       // bytes after
 // (TilesetFileFor), with ownTileset the tileset too as a file of its own
 // (TilesetFileBeside) that the map names, written out in full under scratch
 // names, not yet in place: staged gets them all, for a save that puts them in
-// place together (with whatever else goes with them). mapFile is the map
-// file the TMX keeps word for word (DecodeMapData must accept it, and the
-// state hold what it loads as). The tileset picture is storedSheet's pixels
-// when one is named (the map's tile sheet file, read as loaded), else the
-// sheet of the tiles in memory. note gets what Tiled cannot show exactly, or
-// "". On failure nothing is staged and no scratch file is left.
-bool StageTmx(State& s, const std::vector<uint8_t>& mapFile, const std::string& storedSheet,
+// place together (with whatever else goes with them). extras is what the
+// map's file holds beyond the document d, which the TMX keeps word for word
+// (none: the map has no file of its own). The tileset picture is
+// storedSheet's pixels when one is named (the map's tile sheet file, read as
+// loaded), else the sheet of the tiles in memory. note gets what Tiled cannot
+// show exactly, or "". On failure nothing is staged and no scratch file is
+// left.
+bool StageTmx(const Document& d, const MapFileExtras* extras, const std::string& storedSheet,
               const std::string& tmxFile, std::vector<StagedFile>& staged, std::string* error,
               std::string* note, bool ownTileset = false);
 
 // The TMX text alone (no files written), for the tileset picture named.
-std::string TmxText(const State& s, const std::vector<uint8_t>& mapFile,
+std::string TmxText(const Document& d, const MapFileExtras* extras,
                     const std::string& tilesetPicture, const std::string& name);

@@ -16,9 +16,7 @@
 #include "exchange/tmx_reading.h"
 #include "exchange/tmx_rules.h"
 #include "exchange/tmx_tileset.h"
-#include "files/map_data.h"
-#include "files/map_format.h"
-#include "platform/kit.h"
+#include "model/map_format.h"
 #include "model/tile_store.h"
 
 namespace {
@@ -129,7 +127,7 @@ struct CellMove {
 
 // Along the staggered axis a move by an odd number of lines takes the cells to
 // lines shifted the other way, half a cell across.
-CellMove MoveOf(const MapHeader& h, const State& s, double dx, double dy) {
+CellMove MoveOf(const MapHeader& h, const Document& s, double dx, double dy) {
   CellMove m;
   const double along = h.staggerX ? dx : dy, across = h.staggerX ? dy : dx;
   const int pitch = h.staggerX ? s.CellW : s.CellH, size = h.staggerX ? s.CellH : s.CellW;
@@ -154,7 +152,7 @@ struct PlacedTile {
   uint32_t gid;
 };
 
-bool PlaceLayer(const TileLayer& l, const MapHeader& h, const State& s, size_t cells,
+bool PlaceLayer(const TileLayer& l, const MapHeader& h, const Document& s, size_t cells,
                 std::vector<PlacedTile>& out, std::vector<std::string>& notes, Failure& f) {
   std::vector<TileBlock> blocks;
   // A finite layer holds the map's cells; chunks hold what a map file can.
@@ -188,7 +186,7 @@ struct Origin {
   int column = 0, row = 0;
 };
 
-bool FitMap(const MapHeader& h, const std::vector<PlacedTile>& tiles, State& s, Origin& o,
+bool FitMap(const MapHeader& h, const std::vector<PlacedTile>& tiles, Document& s, Origin& o,
             Failure& f) {
   int64_t c0 = 0, r0 = 0, c1 = h.width - 1, r1 = h.height - 1;
   if (h.infinite && !tiles.empty()) {
@@ -220,7 +218,7 @@ bool FitMap(const MapHeader& h, const std::vector<PlacedTile>& tiles, State& s, 
 // Each cell's tile ids from the bottom layer up, row by row.
 using CellStacks = std::vector<std::vector<uint32_t>>;
 
-bool ReadTerrain(const XMLElement* m, const MapHeader& h, State& s, Origin& o, CellStacks& stacks,
+bool ReadTerrain(const XMLElement* m, const MapHeader& h, Document& s, Origin& o, CellStacks& stacks,
                  std::vector<std::string>& notes, Failure& f) {
   std::vector<TileLayer> layers;
   CollectTileLayers(m, 0, 0, layers, notes);
@@ -276,7 +274,7 @@ bool UseTilesets(const CellStacks& stacks, std::vector<Tileset>& sets, std::vect
 // The terrain of each cell: a tile of the first tileset used, unturned and
 // alone, is that tile; any other stack or turn is a new tile, numbered from
 // made on (the same stack, the same new tile), listed in order.
-void PlaceTerrain(const CellStacks& stacks, const std::vector<Tileset>& sets, int direct, State& s,
+void PlaceTerrain(const CellStacks& stacks, const std::vector<Tileset>& sets, int direct, Document& s,
                   int& highest, std::vector<std::vector<uint32_t>>& newTiles) {
   std::map<std::vector<uint32_t>, int> number;
   highest = 0;
@@ -304,7 +302,7 @@ struct PointF {
 
 // The side of a cell whose road or river has its middle nearest m, within a
 // quarter cell; false when none is that near.
-bool NearestSide(const State& s, const SideLayer& l, PointF m, int& column, int& row, int& side) {
+bool NearestSide(const Document& s, const SideLayer& l, PointF m, int& column, int& row, int& side) {
   // Far off the map (or not a number at all) no side is near; nor would the
   // cell number fit an int.
   const bool onMap = m.x > -2.0 * s.CellW && m.x < (s.MapCellsX + 2.0) * s.CellW &&
@@ -370,7 +368,7 @@ bool ShapePoints(const XMLElement* object, PointF at, int64_t& left, std::vector
 
 // Roads: the sides a piece crosses, from cell to cell along it. false when
 // it crosses none (or leaves the map's neighbourhood).
-bool RoadSidesCrossed(State& s, const SideLayer& l, PointF a, PointF b) {
+bool RoadSidesCrossed(Document& s, const SideLayer& l, PointF a, PointF b) {
   const double reach = 2.0 * (s.MapCellsX + 2.0) * s.CellW + 2.0 * (s.MapCellsY + 2.0) * s.CellH;
   for (PointF p : {a, b})
     if (!(p.x > -2.0 * s.CellW && p.x < (s.MapCellsX + 2.0) * s.CellW && p.y > -2.0 * s.CellH &&
@@ -415,7 +413,7 @@ bool TooMuchWork(Failure& f) {
                 " polyline points, more than any map holds: not read");
 }
 
-bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
+bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, Document& s,
                    std::vector<std::string>& notes, WorkLeft& left, Failure& f) {
   int missed = 0;
   std::vector<PointF> p;
@@ -445,7 +443,7 @@ bool ReadSideLayer(const XMLElement* g, const SideLayer& l, PointF at, State& s,
 
 // The road and river layers among parent's, in visible groups too, each
 // moved by its groups' offsets and its own.
-bool ReadSideLayers(const XMLElement* parent, PointF at, State& s, std::vector<std::string>& notes,
+bool ReadSideLayers(const XMLElement* parent, PointF at, Document& s, std::vector<std::string>& notes,
                     WorkLeft& left, Failure& f) {
   for (const XMLElement* e = parent->FirstChildElement(); e; e = e->NextSiblingElement()) {
     const std::string kind = e->Name();
@@ -464,7 +462,7 @@ bool ReadSideLayers(const XMLElement* parent, PointF at, State& s, std::vector<s
 
 // Words our export kept because the layers cannot show them; a cell edited
 // since then keeps the edit.
-void RestoreRawCells(const std::map<std::string, std::string>& props, State& s) {
+void RestoreRawCells(const std::map<std::string, std::string>& props, Document& s) {
   auto it = props.find(kCellsProperty);
   if (it == props.end()) return;
   std::istringstream groups(it->second);
@@ -479,7 +477,7 @@ void RestoreRawCells(const std::map<std::string, std::string>& props, State& s) 
 
 // --- the settings ----------------------------------------------------------
 
-bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& props, State& s,
+bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& props, Document& s,
                   Failure& f) {
   // What the TMX map does not say starts as on a blank map.
   for (const HeaderSetting& row : kHeaderSettings)
@@ -521,40 +519,25 @@ bool ReadSettings(const MapHeader& h, const std::map<std::string, std::string>& 
 
 // --- the map file ----------------------------------------------------------
 
-void PutWord(std::vector<uint8_t>& b, int k, int v) {
-  const size_t at = kMapBlockHeaderBytes + 2 * static_cast<size_t>(k - 1);
-  b[at] = static_cast<uint8_t>(v & 0xFF);
-  b[at + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
-}
-
-int WordAt(const std::vector<uint8_t>& b, int k) {
-  const size_t at = kMapBlockHeaderBytes + 2 * static_cast<size_t>(k - 1);
-  return static_cast<int16_t>(b[at] | (b[at + 1] << 8));
-}
-
 // The words of the header our export kept: each comes back unless the map
 // now says otherwise; the reserved words and the block bytes always do.
-void RestoreRawHeader(const std::map<std::string, std::string>& props, std::vector<uint8_t>& bin) {
+void RestoreRawHeader(const std::map<std::string, std::string>& props, MapFileExtras& extras) {
   auto it = props.find(kHeaderProperty);
   if (it == props.end()) return;
   const std::vector<int> v = Numbers(it->second);
   if (v.size() != 25) return;
-  for (int i = 0; i < 5; ++i) bin[static_cast<size_t>(i)] = static_cast<uint8_t>(v[static_cast<size_t>(i)]);
-  for (int k = 1; k <= 20; ++k) {
+  for (size_t i = 0; i < extras.block.size(); ++i) extras.block[i] = static_cast<uint8_t>(v[i]);
+  for (int k = 1; k <= kMapHeaderWords; ++k) {
     const int raw = v[static_cast<size_t>(4 + k)];
-    if (k > 15 || HeaderWordAsLoaded(k, raw) == WordAt(bin, k)) PutWord(bin, k, raw);
+    int16_t& word = extras.header[static_cast<size_t>(k)];
+    if (k > kMapHeaderFields || HeaderWordAsLoaded(k, raw) == word) word = static_cast<int16_t>(raw);
   }
 }
 
-void RestoreTail(const std::map<std::string, std::string>& props, std::vector<uint8_t>& bin) {
+void RestoreTail(const std::map<std::string, std::string>& props, MapFileExtras& extras) {
   auto it = props.find(kTailProperty);
   if (it == props.end()) return;
-  const std::vector<int> v = Numbers(it->second);
-  if (bin.size() + v.size() > kMaxMapFileBytes) return;
-  for (int b : v) bin.push_back(static_cast<uint8_t>(b));
-  const size_t length = bin.size() - kMapBlockHeaderBytes;
-  bin[5] = static_cast<uint8_t>(length & 0xFF);
-  bin[6] = static_cast<uint8_t>(length >> 8);
+  for (int b : Numbers(it->second)) extras.tail.push_back(static_cast<uint8_t>(b));
 }
 
 }  // namespace
@@ -568,7 +551,7 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
   std::vector<Tileset*> used;
   CellStacks stacks;
   std::vector<std::vector<uint32_t>> newTiles;
-  State s;
+  Document s;
   int highest = 0, direct = 0;
   Origin origin;
   const XMLElement* m = nullptr;
@@ -648,10 +631,10 @@ bool ImportTmx(const std::string& tmxFile, ImportedMap& out, std::string* error)
     }
     pictures.push_back(std::move(p));
   }
-  out.pal = EncodePaletteText(s.Colours);
-  out.bmp = SheetFile(s, *t, h, joined, indices, palette, first, pictures);
-  out.bin = EncodeMapData(s);
-  RestoreRawHeader(props, out.bin);
-  RestoreTail(props, out.bin);
+  out.sheet = SheetPixelsOf(s, *t, h, joined, indices, first, pictures);
+  out.extras = ExtrasAsSaved(s);
+  RestoreRawHeader(props, out.extras);
+  RestoreTail(props, out.extras);
+  out.map = std::move(s);
   return true;
 }

@@ -4,7 +4,8 @@
 #include <cctype>
 
 #include "model/numbers.h"
-#include "platform/kit.h"
+#include "model/sheet_layout.h"
+#include "platform/picture_codecs.h"
 
 const SideLayer kSideLayers[4] = {{"Road1", true, 1, 203},
                                   {"Road2", true, 256, 204},
@@ -21,7 +22,7 @@ std::string OddNote(const char* what, int size) {
 
 }  // namespace
 
-TmxShape TmxShapeFor(const State& s) {
+TmxShape TmxShapeFor(const Document& s) {
   TmxShape t;
   t.staggerX = UpDown(s);
   // Along the staggered axis the hex spans the cell and aHex on both sides.
@@ -69,14 +70,14 @@ TmxShape TmxShapeFor(const State& s) {
   return t;
 }
 
-const MapLayer& SideValues(const State& s, const SideLayer& l) {
+const MapLayer& SideValues(const Document& s, const SideLayer& l) {
   return l.road ? s.MapRoads : s.MapRivers;
 }
-MapLayer& SideValues(State& s, const SideLayer& l) { return l.road ? s.MapRoads : s.MapRivers; }
+MapLayer& SideValues(Document& s, const SideLayer& l) { return l.road ? s.MapRoads : s.MapRivers; }
 
-Point CellCorner(const State& s, int column, int row) { return CellToScreen(LayoutOf(s), column, row); }
+Point CellCorner(const Document& s, int column, int row) { return CellToScreen(LayoutOf(s), column, row); }
 
-Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side) {
+Segment SideSegment(const Document& s, const SideLayer& l, int column, int row, int side) {
   const Point p = CellCorner(s, column, row);
   if (l.road) {
     const HexLayout h = LayoutOf(s);
@@ -88,14 +89,14 @@ Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int
   return e;
 }
 
-void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base) {
+void AddSide(const Document& s, MapLayer& layer, int column, int row, int side, int base) {
   layer.At(column, row) = static_cast<int16_t>(layer.At(column, row) | (base << (side - 1)));
   const Cell n = NeighbourCell(LayoutOf(s), column, row, side);
   if (layer.Contains(n.column, n.row))
     layer.At(n.column, n.row) = static_cast<int16_t>(layer.At(n.column, n.row) | (base << (side + 2)));
 }
 
-MapLayer DrawnSides(const State& s, const MapLayer& values) {
+MapLayer DrawnSides(const Document& s, const MapLayer& values) {
   MapLayer out;
   out.Resize(values.Columns(), values.Rows());
   for (int base : {1, 256})
@@ -104,9 +105,9 @@ MapLayer DrawnSides(const State& s, const MapLayer& values) {
   return out;
 }
 
-int SheetSlots(const State& s) { return (kScreenW / s.CellW) * (kScreenH / s.CellH); }
+int SheetSlots(const Document& s) { return (kSheetW / s.CellW) * (kSheetH / s.CellH); }
 
-int TmxTileFor(const State& s, int terrain) {
+int TmxTileFor(const Document& s, int terrain) {
   return terrain >= 1 && terrain <= MinOf(s.TileCount, SheetSlots(s)) ? terrain : 0;
 }
 

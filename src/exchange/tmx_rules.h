@@ -12,7 +12,7 @@
 
 #include <string>
 
-#include "model/state.h"
+#include "model/document.h"
 #include "model/hex_geometry.h"
 
 struct TmxShape {
@@ -23,7 +23,7 @@ struct TmxShape {
   int aHex = 0;                     // the inset the TMX hexes have
   std::string note;                 // what the TMX cannot show exactly; "" when exact
 };
-TmxShape TmxShapeFor(const State& s);
+TmxShape TmxShapeFor(const Document& s);
 
 // The four object layers of roads and rivers.
 struct SideLayer {
@@ -33,14 +33,14 @@ struct SideLayer {
   int colourEntry;   // palette entry they are drawn in
 };
 extern const SideLayer kSideLayers[4];
-const MapLayer& SideValues(const State& s, const SideLayer& l);
-MapLayer& SideValues(State& s, const SideLayer& l);
+const MapLayer& SideValues(const Document& s, const SideLayer& l);
+MapLayer& SideValues(Document& s, const SideLayer& l);
 
 // Top-left corner of the cell rectangle in map-picture coordinates.
-Point CellCorner(const State& s, int column, int row);
+Point CellCorner(const Document& s, int column, int row);
 // A road from centre to centre across side 1..3, a river along it,
 // in map-picture coordinates.
-Segment SideSegment(const State& s, const SideLayer& l, int column, int row, int side);
+Segment SideSegment(const Document& s, const SideLayer& l, int column, int row, int side);
 
 // f(column, row, side) for each side 1..3 that a cell's value sets for the
 // layer kind base, row by row; a value <= 0 sets none, as the map view draws.
@@ -57,13 +57,13 @@ void ForEachSetSide(const MapLayer& values, int base, F f) {
 
 // Sets side 1..3 of (column, row) of a layer kind, and the opposite half in
 // the neighbour when it lies on the map.
-void AddSide(const State& s, MapLayer& layer, int column, int row, int side, int base);
+void AddSide(const Document& s, MapLayer& layer, int column, int row, int side, int base);
 // The values a layer's drawn sides stand for: what the polylines bring back.
-MapLayer DrawnSides(const State& s, const MapLayer& values);
+MapLayer DrawnSides(const Document& s, const MapLayer& values);
 
 // Slots of the tile sheet, and the TMX tile a terrain value shows (0: none).
-int SheetSlots(const State& s);
-int TmxTileFor(const State& s, int terrain);
+int SheetSlots(const Document& s);
+int TmxTileFor(const Document& s, int terrain);
 
 // The tileset picture written beside NAME.tmx (or NAME.tmj): NAME-tiles.png.
 std::string TilesetFileFor(const std::string& tmxFile);

@@ -10,7 +10,7 @@
 #include "exchange/tmx_rules.h"
 #include "model/header_settings.h"
 #include "model/sheet_layout.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "render/startup_palette.h"
 #include "model/tile_store.h"
 
@@ -25,7 +25,7 @@ uint8_t SixBit(uint8_t c) { return static_cast<uint8_t>(std::min(63, Nearest(c /
 
 // Cuts tile k out of the tileset onto its cell rectangle, as the reader
 // would place it, and stores it as the tile's picture.
-void StoreTile(State& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
+void StoreTile(Document& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
                const std::vector<uint8_t>& indices, int k) {
   TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
   std::fill(tile.pixels.begin(), tile.pixels.end(), uint8_t{0});
@@ -34,9 +34,9 @@ void StoreTile(State& s, const Tileset& t, const MapHeader& h, const PngImage& j
 
 // A paletted picture laid out as our tile sheets are (ours, or one edited in
 // place) is the sheet as it stands, pixels outside the tiles included.
-bool IsSheetAsStored(const State& s, const Tileset& t, const MapHeader& h) {
+bool IsSheetAsStored(const Document& s, const Tileset& t, const MapHeader& h) {
   const TmxShape shape = TmxShapeFor(s);
-  return t.image.indexed && t.image.width == kScreenW && t.image.height == kScreenH &&
+  return t.image.indexed && t.image.width == kSheetW && t.image.height == kSheetH &&
          t.firstGid == 1 && t.margin == 0 && t.spacing == 0 && t.tileWidth == s.CellW &&
          t.tileHeight == s.CellH && t.offsetX == shape.offsetX && t.offsetY == shape.offsetY &&
          h.tileWidth == shape.tileWidth && h.tileHeight == shape.tileHeight;
@@ -170,7 +170,7 @@ Flips FlipsOf(uint32_t gid) {
           (gid & 0x10000000u) != 0};
 }
 
-void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
+void DrawTile(const Document& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
               const std::vector<uint8_t>& indices, int local, Flips flips, bool over,
               TilePicture& cell) {
   const TmxShape shape = TmxShapeFor(s);
@@ -253,12 +253,22 @@ void PictureIndices(const PngImage& img, std::vector<uint8_t>& indices, uint8_t 
   }
 }
 
-std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
-                               const PngImage& joined, const std::vector<uint8_t>& indices,
-                               const uint8_t palette[256][3], int made,
-                               const std::vector<TilePicture>& madeTiles) {
-  if (madeTiles.empty() && IsSheetAsStored(s, t, h)) return EncodeBmp(indices.data(), palette);
+std::vector<uint8_t> SheetPixelsOf(Document& s, const Tileset& t, const MapHeader& h,
+                                   const PngImage& joined, const std::vector<uint8_t>& indices,
+                                   int made, const std::vector<TilePicture>& madeTiles) {
   BlankTilePictures(s, s.TileCount);
+  if (madeTiles.empty() && IsSheetAsStored(s, t, h)) {
+    // The tiles as a load of the sheet cuts them from their slots.
+    const SheetGrid g = SheetGridOf(s.CellW, s.CellH);
+    for (int k = 1; k <= std::min({s.TileCount, g.slots, kMaxTiles}); ++k) {
+      TilePicture& tile = s.Tiles[static_cast<size_t>(k)];
+      const int x = SlotX(g, s.CellW, k), y = SlotY(g, s.CellH, k);
+      for (int v = 0; v < tile.h; ++v)
+        std::copy_n(indices.begin() + static_cast<std::ptrdiff_t>((y + v) * kSheetW + x), tile.w,
+                    tile.pixels.begin() + static_cast<std::ptrdiff_t>(v * tile.w));
+    }
+    return indices;
+  }
   for (int k = 1; k <= std::min(s.TileCount, kMaxTiles); ++k) {
     const size_t n = static_cast<size_t>(k - made);
     if (k >= made && n < madeTiles.size())
@@ -266,9 +276,7 @@ std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
     else
       StoreTile(s, t, h, joined, indices, k);
   }
-  std::vector<uint8_t> bytes = EncodeBmp(SheetPixels(s, s.TileCount).data(), palette);
-  ClearTilePictures(s);
-  return bytes;
+  return SheetPixels(s, s.TileCount);
 }
 
 }  // namespace tmx

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/state.h"
+#include "model/document.h"
 #include "exchange/png_file.h"
 #include "exchange/tmx_reading.h"
 
@@ -43,7 +43,7 @@ constexpr uint32_t kFlipBits = 0xF0000000u;
 
 // Draws tile local of t, flipped, onto a cell's picture as the reader places
 // it; only its opaque pixels when over, else every pixel.
-void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
+void DrawTile(const Document& s, const Tileset& t, const MapHeader& h, const PngImage& joined,
               const std::vector<uint8_t>& indices, int local, Flips flips, bool over,
               TilePicture& cell);
 
@@ -53,12 +53,12 @@ void DrawTile(const State& s, const Tileset& t, const MapHeader& h, const PngIma
 void PictureIndices(const PngImage& img, std::vector<uint8_t>& indices, uint8_t palette[256][3],
                     std::vector<std::string>& notes);
 
-// The tile sheet file of the tiles 1..TileCount: the first ones cut from the
-// tileset t as the reader places them on their cells, the others (from made
-// on) as they are given; needs the kit.
-std::vector<uint8_t> SheetFile(State& s, const Tileset& t, const MapHeader& h,
-                               const PngImage& joined, const std::vector<uint8_t>& indices,
-                               const uint8_t palette[256][3], int made,
-                               const std::vector<TilePicture>& madeTiles);
+// The tile sheet's pixels (kSheetW x kSheetH) and the tile pictures of tiles
+// 1..TileCount: the first ones cut from the tileset t as the reader places
+// them on their cells, the others (from made on) as they are given. A tileset
+// picture that is a sheet as we store it is kept as it is.
+std::vector<uint8_t> SheetPixelsOf(Document& s, const Tileset& t, const MapHeader& h,
+                                   const PngImage& joined, const std::vector<uint8_t>& indices,
+                                   int made, const std::vector<TilePicture>& madeTiles);
 
 }  // namespace tmx

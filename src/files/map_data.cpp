@@ -11,12 +11,12 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "platform/dos_helpers.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/map_lock.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "model/hex_geometry.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 #include "model/unsaved.h"
 
@@ -44,26 +44,27 @@ int16_t WordAt(const std::vector<uint8_t>& bytes, size_t offset) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeMapData(State& s) {
-  int64_t cells = static_cast<int64_t>(s.MapCellsX) * s.MapCellsY;
-  std::vector<int16_t>& w = s.MapDataBuffer;
-  w.assign(static_cast<size_t>(kMapHeaderWords + 1 + kMapWordsPerCell * cells), 0);
-  const MapHeaderValues header = MapHeaderWords(s);
-  std::copy(header.begin() + 1, header.end(), w.begin() + 1);
+std::vector<uint8_t> EncodeMapData(const Document& d, const MapFileExtras& extras) {
+  const int64_t cells = static_cast<int64_t>(d.MapCellsX) * d.MapCellsY;
+  std::vector<int16_t> w(static_cast<size_t>(kMapHeaderWords + 1 + kMapWordsPerCell * cells), 0);
+  std::copy(extras.header.begin() + 1, extras.header.end(), w.begin() + 1);
   size_t k = kMapHeaderWords + 1;
-  for (int y = 0; y < s.MapCellsY; ++y) {
-    for (int x = 0; x < s.MapCellsX; ++x) {
-      w[k++] = s.MapTerrain.At(x, y);
-      w[k++] = s.MapRoads.At(x, y);
-      w[k++] = s.MapRivers.At(x, y);
+  for (int y = 0; y < d.MapCellsY; ++y) {
+    for (int x = 0; x < d.MapCellsX; ++x) {
+      w[k++] = d.MapTerrain.At(x, y);
+      w[k++] = d.MapRoads.At(x, y);
+      w[k++] = d.MapRivers.At(x, y);
     }
   }
 
-  int64_t length = 2 * (kMapWordsPerCell * cells + kMapHeaderWords);
   std::vector<uint8_t> bytes;
-  bytes.reserve(kMapBlockHeaderBytes + static_cast<size_t>(length));
-  bytes.push_back(0xFD);
-  bytes.insert(bytes.end(), 4, 0);   // where the image lay in memory: meaningless here
+  const size_t used = kMapBlockHeaderBytes + 2 * (w.size() - 1);
+  // A tail that would take the file past what a map file holds is left off.
+  const bool tail = used + extras.tail.size() <= kMaxMapFileBytes;
+  bytes.reserve(used + (tail ? extras.tail.size() : 0));
+  // The last four bytes say where the image lay in memory: meaningless here.
+  bytes.insert(bytes.end(), extras.block.begin(), extras.block.end());
+  const size_t length = used - kMapBlockHeaderBytes + (tail ? extras.tail.size() : 0);
   bytes.push_back(static_cast<uint8_t>(length & 0xFF));
   bytes.push_back(static_cast<uint8_t>((length >> 8) & 0xFF));
   for (size_t i = 1; i < w.size(); ++i) {
@@ -71,8 +72,11 @@ std::vector<uint8_t> EncodeMapData(State& s) {
     bytes.push_back(static_cast<uint8_t>(v & 0xFF));
     bytes.push_back(static_cast<uint8_t>(v >> 8));
   }
+  if (tail) bytes.insert(bytes.end(), extras.tail.begin(), extras.tail.end());
   return bytes;
 }
+
+std::vector<uint8_t> EncodeMapData(const Document& d) { return EncodeMapData(d, ExtrasAsSaved(d)); }
 
 namespace {
 
@@ -111,17 +115,27 @@ std::string DecodeMapData(const std::vector<uint8_t>& bytes, std::vector<int16_t
   return refused ? ProblemTitle({*refused, "", ""}) : "";
 }
 
+MapFileExtras MapFileExtrasOf(const std::vector<uint8_t>& bytes, const std::vector<int16_t>& words) {
+  MapFileExtras e;
+  std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(e.block.size()), e.block.begin());
+  std::copy(words.begin() + 1, words.begin() + kMapHeaderWords + 1, e.header.begin() + 1);
+  const size_t cells = static_cast<size_t>(Loaded(words, HeaderSettingNamed("MapCellsX"))) *
+                       static_cast<size_t>(Loaded(words, HeaderSettingNamed("MapCellsY")));
+  const size_t used = kMapBlockHeaderBytes + 2 * (kMapHeaderWords + kMapWordsPerCell * cells);
+  if (bytes.size() > used) e.tail.assign(bytes.begin() + static_cast<std::ptrdiff_t>(used), bytes.end());
+  return e;
+}
+
 void SetBlankMap(State& s) {
   ResizeMapLayers(s, *HeaderSettingNamed("MapCellsX").blank, *HeaderSettingNamed("MapCellsY").blank);
   ClearMapLayers(s);
   for (const HeaderSetting& f : kHeaderSettings)
     if (f.blank) SetHeaderValue(s, f, *f.blank);
   ComputeViewLimits(s, false);   // 830 x 760, 10 rows, 16 columns
-  s.MapDataBuffer.assign(static_cast<size_t>(s.MapCellsX * s.MapCellsY + kMapHeaderWords + 1), 0);
 }
 
-void SetMapFromWords(State& s, std::vector<int16_t> w) {
-  // The buffer keeps the words as stored; the state takes them as loaded.
+void SetMapFromWords(State& s, const std::vector<int16_t>& w) {
+  // The state takes the words as loaded: a stored 0 may become a default.
   ResizeMapLayers(s, Loaded(w, HeaderSettingNamed("MapCellsX")), Loaded(w, HeaderSettingNamed("MapCellsY")));
   for (const HeaderSetting& f : kHeaderSettings) SetHeaderValue(s, f, Loaded(w, f));
   ComputeViewLimits(s, true);
@@ -134,10 +148,9 @@ void SetMapFromWords(State& s, std::vector<int16_t> w) {
       s.MapRivers.At(x, y) = w[k++];
     }
   }
-  s.MapDataBuffer = std::move(w);
 }
 
-void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
+std::optional<MapFileExtras> LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   std::string file = MapFileName(name, ".bin");
   s.RefusedFiles.clear();
   if (TakeMapLock(name)) problems.push_back({FileProblemKind::kMapOpenElsewhere, file, ""});
@@ -145,26 +158,27 @@ void LoadMapData(State& s, const std::string& name, FileProblems& problems) {
   if (!AnythingAt(file)) {
     problems.push_back({FileProblemKind::kMapNotFound, file, ""});
     SetBlankMap(s);
-    return;
+    return std::nullopt;
   }
   std::vector<uint8_t> bytes;
   std::string why;
   ReadFault fault = ReadFileCapped(file, kMaxMapFileReadBytes, bytes, &why);
   if (fault == ReadFault::kTooLarge) {
     RefuseMapFile(s, {FileProblemKind::kMapTooLarge, file, why}, problems);
-    return;
+    return std::nullopt;
   }
   if (fault != ReadFault::kNone) {
     RefuseMapFile(s, {FileProblemKind::kMapUnreadable, file, why}, problems);
-    return;
+    return std::nullopt;
   }
   std::vector<int16_t> w;
   if (const std::optional<FileProblemKind> refused = DecodeMap(bytes, w)) {
     RefuseMapFile(s, {*refused, file, ""}, problems);
-    return;
+    return std::nullopt;
   }
 
-  SetMapFromWords(s, std::move(w));
+  SetMapFromWords(s, w);
+  return MapFileExtrasOf(bytes, w);
 }
 
 std::optional<MapSaveReport> RefusedSave(const State& s, const std::string& name) {
@@ -186,8 +200,6 @@ std::vector<std::string> MapSetFiles(const State& s, const std::string& name) {
 MapSaveReport WriteMapSet(State& s, const std::string& name) {
   const std::vector<std::string> files = MapSetFiles(s, name);
   const std::string &bin = files[0], &pal = files[1], &bmp = files[2];
-  // The word image stays that of the files on disk unless every file was written.
-  std::vector<int16_t> previous = s.MapDataBuffer;
   SaveSet set(MapFileName(name, ""));
   // A file loading refused is kept under a backup name before it is replaced.
   std::vector<std::pair<std::string, std::string>> kept;
@@ -208,11 +220,13 @@ MapSaveReport WriteMapSet(State& s, const std::string& name) {
   out.file = done.file;
   out.why = done.why;
   out.replaced = done.replaced;
-  if (!done.saved) {
-    s.MapDataBuffer = std::move(previous);
-    return out;
-  }
+  if (!done.saved) return out;
   for (const auto& kept_file : kept) ForgetRefusedFile(s, kept_file.first);
   out.kept = std::move(kept);
   return out;
+}
+
+MapSetBytes EncodeMapSet(const Document& d, const MapFileExtras& extras,
+                         const std::vector<uint8_t>& sheet) {
+  return {EncodeMapData(d, extras), EncodePaletteText(d.Colours), EncodeBmp(sheet.data(), d.Colours)};
 }

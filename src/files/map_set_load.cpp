@@ -2,11 +2,11 @@
 #include "files/map_set_load.h"
 
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/save_set.h"
 #include "files/tile_sheet.h"
 #include "platform/file_lock.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 
 void HoldMapSetFiles(HeldReads& held, const std::string& name) {

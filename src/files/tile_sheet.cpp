@@ -8,7 +8,7 @@
 #include "model/numbers.h"
 #include "model/refused_files.h"
 #include "platform/dos_helpers.h"
-#include "platform/kit.h"
+#include "platform/picture_codecs.h"
 #include "platform/safe_files.h"
 #include "model/unsaved.h"
 #include "model/sheet_layout.h"
@@ -102,7 +102,8 @@ std::string LoadMapPalette(State& s, Sheet& sheet, const std::string& pal) {
 
 }  // namespace
 
-void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
+void LoadTileSheet(State& s, const std::string& name, FileProblems& problems,
+                   const uint8_t* backdrop) {
   if (s.TileCount == 0) s.TileCount = 2;
   s.TileCount = MinOf(s.TileCount, kMaxTiles);   // the store has 200 entries
   // Tiles the sheet has no slot for keep these colour-0 pictures: every
@@ -112,11 +113,10 @@ void LoadTileSheet(State& s, const std::string& name, FileProblems& problems) {
   SheetGrid g = GridOf(s);
   s.TileMax = MinOf(g.slots, kMaxTiles);
 
-  // A picture smaller than the sheet leaves the rest as the screen shows it,
-  // and the colours it does not set stay those on the screen.
   Sheet sheet;
-  sheet.pixels.assign(PagePixels(ActiveDrawPage()), PagePixels(ActiveDrawPage()) + kSheetW * kSheetH);
-  KitPalette(sheet.colours);
+  if (backdrop) sheet.pixels.assign(backdrop, backdrop + kSheetW * kSheetH);
+  else sheet.pixels.assign(static_cast<size_t>(kSheetW) * kSheetH, 0);
+  std::memcpy(sheet.colours, s.Colours, sizeof sheet.colours);
 
   std::string bmp = MapFileName(name, ".bmp");
   std::string pal = MapFileName(name, ".pal");

@@ -13,9 +13,9 @@ int Parity(int v) { return v & 1; }
 
 }  // namespace
 
-HexLayout LayoutOf(const State& s) { return {s.CellW, s.CellH, s.aHex, UpDown(s), 0, 0}; }
+HexLayout LayoutOf(const Document& d) { return {d.CellW, d.CellH, d.aHex, UpDown(d), 0, 0}; }
 
-bool UpDown(const State& s) { return s.MapGrain != 0; }
+bool UpDown(const Document& d) { return d.MapGrain != 0; }
 
 int StaggerParity(const HexLayout& l, int column, int row) {
   return Parity(l.upDown ? column : row);

@@ -28,9 +28,9 @@ struct HexLayout {
 };
 
 // The state's cell size, inset and grain, in map pixels.
-HexLayout LayoutOf(const State& s);
+HexLayout LayoutOf(const Document& d);
 
-bool UpDown(const State& s);   // any non-zero MapGrain is UP-DOWN
+bool UpDown(const Document& d);   // any non-zero MapGrain is UP-DOWN
 // 0 or 1: parity of the staggered coordinate (column in UP-DOWN, row in ACROSS).
 int StaggerParity(const HexLayout& l, int column, int row);
 

@@ -1,7 +1,7 @@
 // The program's shared state: one struct, created fresh for every run and test.
 //
 // Integers follow the program's conventions: booleans are -1 true, 0 false;
-// the map layers, the numbering parameters and the map file image are 16-bit,
+// the map layers and the numbering parameters are 16-bit,
 // because their wrap-around and their file words are observable. Pixel sizes
 // and scroll offsets are plain ints so that products of sizes never wrap.
 #pragma once
@@ -65,8 +65,6 @@ struct State : Document {
   std::string TilesFileName;
 
   // --- shared arrays ------------------------------------------------------
-  // Word image of the map file; index 0 unused, header words 1..20, cells from 21.
-  std::vector<int16_t> MapDataBuffer = std::vector<int16_t>(11, 0);
   std::array<int, kMenus + 1> MenuCount{};
   std::array<std::array<std::string, 7>, kMenus + 1> MenuText{};  // 12 characters each
   int16_t Palette[256][3] = {};

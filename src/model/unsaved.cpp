@@ -46,10 +46,10 @@ void MarkAsSaved(State& s) {
   for (const HeaderSetting& f : kHeaderSettings) SetHeaderValue(*s.Saved, f, Wrap16(HeaderValue(s, f)));
 }
 
-void RememberLoadedMap(State& s, const std::vector<int16_t>& words) {
+void RememberLoadedMap(State& s, const MapFileExtras& stored) {
   s.Saved = static_cast<const Document&>(s);
   for (const HeaderSetting& f : kHeaderSettings)
-    SetHeaderValue(*s.Saved, f, words[static_cast<size_t>(f.word)]);
+    SetHeaderValue(*s.Saved, f, stored.header[static_cast<size_t>(f.word)]);
 }
 
 void ForgetSavedMap(State& s) { s.Saved.reset(); }

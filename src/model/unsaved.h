@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/map_format.h"
 #include "model/state.h"
 
 // Compares the map with the saved one: the three layers, every header value
@@ -17,10 +18,10 @@ bool AnythingUnsaved(const State& s);
 // Takes the map as it stands as the saved one (what a save that wrote every
 // file leaves behind).
 void MarkAsSaved(State& s);
-// The map as loaded from a file of these words (index 0 unused, header words
-// 1..20): a header word as stored matches its value as loaded (a stored 0
-// that became the default) as well as itself.
-void RememberLoadedMap(State& s, const std::vector<int16_t>& words);
+// The map as loaded from a file with these header words as stored: a header
+// word as stored matches its value as loaded (a stored 0 that became the
+// default) as well as itself.
+void RememberLoadedMap(State& s, const MapFileExtras& stored);
 // A map no file holds (the blank map): unsaved until saved.
 void ForgetSavedMap(State& s);
 // The tile pictures and the palette as loaded (after a tile sheet load), or

@@ -29,10 +29,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture_codecs.h"
+
 constexpr int kScreenW = 800;
 constexpr int kScreenH = 600;
 
 class Backend;
+struct Canvas;
 
 // Start the kit on a backend (not owned). noXms makes XmsPresent answer 0.
 void KitStart(Backend* backend, bool noXms);
@@ -73,6 +76,10 @@ void SetPixel(int x, int y, int colour);
 int GetPixel(int x, int y);            // drawing page; -1 outside the screen
 // 8 x 16 character cells; a negative colour leaves those pixels as they are.
 void DrawText(int x, int y, const std::string& text, int fg, int bg);
+// The drawing page as a canvas (platform/canvas.h) with the clip as it is now:
+// what is drawn on it is on the page, marked for the window like the calls
+// above. It holds until the drawing page or the clip changes.
+Canvas DrawingCanvas();
 
 // Image arrays: [0] = width - 1, [1] = height - 1, then the pixels row by row,
 // two per element, low byte first. GetImage grows the array when it is short.
@@ -105,17 +112,9 @@ void GetPaletteEntry(int index, int& red, int& green, int& blue);
 // short or holds non-numbers leaves the palette unchanged.
 bool SavePaletteText(const std::string& file, std::string* error = nullptr);
 bool LoadPaletteText(const std::string& file, std::string* error = nullptr);
-// The colours of a palette text file into palette, with LoadPaletteText's
-// refusals; palette stays as it was on one.
-bool ReadPaletteText(const std::string& file, uint8_t palette[256][3], std::string* error = nullptr);
-// The text SavePaletteText writes, for the current palette or a given one.
+// The text SavePaletteText writes, for the current palette (for a given one:
+// platform/picture_codecs.h).
 std::vector<uint8_t> EncodePaletteText();
-std::vector<uint8_t> EncodePaletteText(const uint8_t palette[256][3]);
-// A palette file is 256 short lines; larger files are refused unread.
-constexpr size_t kMaxPaletteTextBytes = 64 * 1024;
-// A 6-bit register value as the 8-bit component the picture files store
-// (63 -> 255, 10 -> 41).
-uint8_t EightBitComponent(uint8_t sixBit);
 
 // --- pictures --------------------------------------------------------------
 // Writes the whole drawing page as an 800 x 600 8-bit BMP (481,078 bytes)
@@ -123,17 +122,11 @@ uint8_t EightBitComponent(uint8_t sixBit);
 bool ExportBmp(const std::string& file, std::string* error = nullptr);
 // The bytes ExportBmp writes for the drawing page and the current palette.
 std::vector<uint8_t> DrawingPageBmp();
-// The bytes ExportBmp writes, for a given page and palette (6-bit values).
-std::vector<uint8_t> EncodeBmp(const uint8_t* pixels, const uint8_t palette[256][3]);
 // Draws a BMP at (x, y) on the drawing page and loads its colour table into the
 // palette. On an unreadable picture returns false with the message
 // ("Unknown type.", "Bit type not supported", or a short description). A file
 // larger than kMaxPictureBytes is refused without being read.
-constexpr size_t kMaxPictureBytes = 14 + 124 + 256 * 4 + 800 * 600 * 4;  // 32 bits a pixel
 bool ImportImage(const std::string& file, int x, int y, std::string* error = nullptr);
-// Bits per pixel of a picture whose headers and bytes agree (1, 4, 8, 24 or
-// 32), else 0.
-int PictureBits(const std::vector<uint8_t>& bytes);
 // Draws a 24- or 32-bit picture at (x, y), every pixel as the palette entry
 // nearest its colour; the palette stays as it is. False with the message for
 // any other picture.
@@ -142,14 +135,6 @@ bool ImportTrueColourImage(const std::vector<uint8_t>& bytes, int x, int y,
 // The same for a picture already in memory; safe for any bytes.
 bool ImportImageBytes(const std::vector<uint8_t>& bytes, int x, int y,
                       std::string* error = nullptr);
-// ImportImageBytes and ImportTrueColourImage at (0, 0), onto a canvas of
-// kScreenW x kScreenH indices held outside the kit instead of the drawing
-// page: the colour table goes into palette, the true-colour picture is
-// matched to it. Nothing of the kit changes.
-bool DecodeImageBytes(const std::vector<uint8_t>& bytes, uint8_t* canvas, uint8_t palette[256][3],
-                      std::string* error = nullptr);
-bool DecodeTrueColourImage(const std::vector<uint8_t>& bytes, uint8_t* canvas,
-                           const uint8_t palette[256][3], std::string* error = nullptr);
 
 // --- mouse -----------------------------------------------------------------
 void MousePoll();

@@ -1,45 +1,28 @@
-// Clip rectangle, boxes, lines and single pixels on the drawing page.
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <utility>
-
+// The clip rectangle, and the drawing calls on the drawing page: the page as
+// a canvas (platform/canvas.h) with the kit's clip, marked for the present.
+#include "platform/canvas.h"
 #include "platform/kit_pixels.h"
 
 namespace {
 
 int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
-uint8_t Colour(int colour) { return static_cast<uint8_t>(colour & 0xFF); }
-
-// Fills the rectangle with inclusive, already ordered corners, clipped.
-void FillClipped(Kit& k, int x1, int y1, int x2, int y2, uint8_t colour) {
-  const int left = std::max(x1, k.clipX1);
-  const int right = std::min(x2 + 1, k.clipX2);
-  const int top = std::max(y1, k.clipY1);
-  const int bottom = std::min(y2 + 1, k.clipY2);
-  if (left >= right || top >= bottom) return;
-  MarkDrawn(k, left, top, right - left, bottom - top);
-  const size_t n = static_cast<size_t>(right - left);
-  uint8_t* p = DrawRow(k, top) + left;
-  if (n == 1) {  // a column: no span set-up per row
-    for (int y = top; y < bottom; ++y, p += kScreenW) *p = colour;
-    return;
-  }
-  for (int y = top; y < bottom; ++y, p += kScreenW) std::memset(p, colour, n);
-}
-
-// Marks the bounding box of the points (x1, y1)..(x2, y2), cut to the clip.
-void MarkClippedBox(Kit& k, int x1, int y1, int x2, int y2) {
-  const int left = std::max(std::min(x1, x2), k.clipX1);
-  const int right = std::min(std::max(x1, x2) + 1, k.clipX2);
-  const int top = std::max(std::min(y1, y2), k.clipY1);
-  const int bottom = std::min(std::max(y1, y2) + 1, k.clipY2);
-  if (left < right && top < bottom) MarkDrawn(k, left, top, right - left, bottom - top);
+Canvas PageCanvas(Kit& k) {
+  Canvas c;
+  c.pixels = k.pages[k.drawPage].data();
+  c.width = kScreenW;
+  c.height = kScreenH;
+  c.clipX1 = k.clipX1;
+  c.clipY1 = k.clipY1;
+  c.clipX2 = k.clipX2;
+  c.clipY2 = k.clipY2;
+  c.damage = &k.damage[k.drawPage];
+  return c;
 }
 
 }  // namespace
+
+Canvas DrawingCanvas() { return PageCanvas(TheKit()); }
 
 void SetClip(int x1, int y1, int x2, int y2) {
   Kit& k = TheKit();
@@ -50,180 +33,43 @@ void SetClip(int x1, int y1, int x2, int y2) {
 }
 
 void ClearClipArea(int colour) {
-  Kit& k = TheKit();
-  FillClipped(k, k.clipX1, k.clipY1, k.clipX2 - 1, k.clipY2 - 1, Colour(colour));
+  Canvas c = DrawingCanvas();
+  ClearClipArea(c, colour);
 }
 
 void FillBox(int x1, int y1, int x2, int y2, int colour) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  FillClipped(TheKit(), x1, y1, x2, y2, Colour(colour));
+  Canvas c = DrawingCanvas();
+  FillBox(c, x1, y1, x2, y2, colour);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, int colour) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  Kit& k = TheKit();
-  uint8_t c = Colour(colour);
-  FillClipped(k, x1, y1, x2, y1, c);
-  FillClipped(k, x1, y2, x2, y2, c);
-  FillClipped(k, x1, y1, x1, y2, c);
-  FillClipped(k, x2, y1, x2, y2, c);
+  Canvas c = DrawingCanvas();
+  DrawBox(c, x1, y1, x2, y2, colour);
 }
-
-namespace {
-
-// A solid horizontal or vertical line is a clipped span or column.
-bool DrawStraightSolid(Kit& k, int x1, int y1, int x2, int y2, uint8_t c) {
-  if (y1 == y2) {
-    if (x1 > x2) std::swap(x1, x2);
-    FillClipped(k, x1, y1, x2, y1, c);
-    return true;
-  }
-  if (x1 == x2) {
-    if (y1 > y2) std::swap(y1, y2);
-    FillClipped(k, x1, y1, x1, y2, c);
-    return true;
-  }
-  return false;
-}
-
-// No line the program draws from sane data is this long; a longer one (from a
-// damaged map's numbers) is cut to the clip first, so it cannot take seconds.
-constexpr int kLongLine = 4096;
-
-// Cuts the segment to the clip rectangle (one pixel of margin) in real
-// arithmetic; false when nothing of it is inside. skipped: steps cut off at
-// the start, so a pattern keeps its phase.
-bool CutLongLine(const Kit& k, int& x1, int& y1, int& x2, int& y2, int& skipped) {
-  const double fx = x1, fy = y1, ddx = static_cast<double>(x2) - x1, ddy = static_cast<double>(y2) - y1;
-  double t0 = 0, t1 = 1;
-  const double p[4] = {-ddx, ddx, -ddy, ddy};
-  const double q[4] = {fx - (k.clipX1 - 1), (k.clipX2) - fx, fy - (k.clipY1 - 1), (k.clipY2) - fy};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0) t0 = std::max(t0, t);
-    else t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  const int steps = std::max(std::abs(x2 - x1), std::abs(y2 - y1));
-  skipped = static_cast<int>(t0 * steps);
-  int nx1 = static_cast<int>(std::lround(fx + t0 * ddx)), ny1 = static_cast<int>(std::lround(fy + t0 * ddy));
-  int nx2 = static_cast<int>(std::lround(fx + t1 * ddx)), ny2 = static_cast<int>(std::lround(fy + t1 * ddy));
-  x1 = nx1, y1 = ny1, x2 = nx2, y2 = ny2;
-  return true;
-}
-
-}  // namespace
-
-namespace {
-
-// Walks the line from (x1, y1) to (x2, y2) and calls plot(x, y, step) for each
-// of its points, as Bresenham's rule gives them.
-template <typename Plot>
-void WalkLine(int x1, int y1, int x2, int y2, Plot plot) {
-  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1, y = y1;
-  for (int step = 0;; ++step) {
-    plot(x, y, step);
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-}
-
-bool LongLine(int x1, int y1, int x2, int y2) {
-  return std::abs(x2 - x1) > kLongLine || std::abs(y2 - y1) > kLongLine;
-}
-
-}  // namespace
 
 void DrawLine(int x1, int y1, int x2, int y2, int colour, int pattern) {
-  Kit& k = TheKit();
-  uint8_t c = Colour(colour);
-  unsigned mask = static_cast<unsigned>(pattern) & 0xFFFFu;
-  if (mask == 0xFFFFu && DrawStraightSolid(k, x1, y1, x2, y2, c)) return;
-  if (LongLine(x1, y1, x2, y2)) {
-    int skipped = 0;
-    if (!CutLongLine(k, x1, y1, x2, y2, skipped)) return;
-    const unsigned shift = static_cast<unsigned>(skipped) & 15u;
-    mask = ((mask << shift) | (mask >> (16u - shift))) & 0xFFFFu;
-  }
-  MarkClippedBox(k, x1, y1, x2, y2);
-  uint8_t* page = DrawRow(k, 0);
-  const bool inside = InClip(k, x1, y1) && InClip(k, x2, y2);  // the clip is a rectangle
-  if (mask == 0xFFFFu && inside) {
-    // The common case: no clip or pattern tests per pixel.
-    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) { page[y * kScreenW + x] = c; });
-    return;
-  }
-  // The pattern runs along the line, clipped pixels included, so a clipped
-  // dashed line keeps its phase.
-  WalkLine(x1, y1, x2, y2, [&](int x, int y, int step) {
-    if (((mask >> (15 - (step & 15))) & 1u) && (inside || InClip(k, x, y))) page[y * kScreenW + x] = c;
-  });
+  Canvas c = DrawingCanvas();
+  DrawLine(c, x1, y1, x2, y2, colour, pattern);
 }
 
 void DrawShiftedLines(int x1, int y1, int x2, int y2, int colour, bool shiftX, int from, int to) {
-  if (from > to) return;
-  if (LongLine(x1, y1, x2, y2)) {
-    // Lines cut to the clip do not keep Bresenham's points; draw each one.
-    for (int t = from; t <= to; ++t) {
-      if (shiftX) DrawLine(x1 + t, y1, x2 + t, y2, colour, -1);
-      else DrawLine(x1, y1 + t, x2, y2 + t, colour, -1);
-    }
-    return;
-  }
-  Kit& k = TheKit();
-  const uint8_t c = Colour(colour);
-  // Along its own direction the band is a box.
-  if ((shiftX && x1 == x2) || (!shiftX && y1 == y2)) {
-    if (shiftX) FillClipped(k, x1 + from, std::min(y1, y2), x1 + to, std::max(y1, y2), c);
-    else FillClipped(k, std::min(x1, x2), y1 + from, std::max(x1, x2), y1 + to, c);
-    return;
-  }
-  // Every line of the band has the same points, shifted: one walk draws a
-  // short span across the band at each point.
-  const int ax = shiftX ? from : 0, bx = shiftX ? to : 0;
-  const int ay = shiftX ? 0 : from, by = shiftX ? 0 : to;
-  MarkClippedBox(k, std::min(x1, x2) + ax, std::min(y1, y2) + ay, std::max(x1, x2) + bx,
-                 std::max(y1, y2) + by);
-  uint8_t* page = DrawRow(k, 0);
-  const bool inside = InClip(k, std::min(x1, x2) + ax, std::min(y1, y2) + ay) &&
-                      InClip(k, std::max(x1, x2) + bx, std::max(y1, y2) + by);
-  const int n = to - from + 1;
-  if (inside) {
-    const int across = shiftX ? 1 : kScreenW;
-    WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
-      uint8_t* p = page + (y + ay) * kScreenW + x + ax;
-      for (int i = 0; i < n; ++i, p += across) *p = c;
-    });
-    return;
-  }
-  WalkLine(x1, y1, x2, y2, [&](int x, int y, int) {
-    for (int i = 0; i < n; ++i) {
-      const int px = x + ax + (shiftX ? i : 0), py = y + ay + (shiftX ? 0 : i);
-      if (InClip(k, px, py)) page[py * kScreenW + px] = c;
-    }
-  });
+  Canvas c = DrawingCanvas();
+  DrawShiftedLines(c, x1, y1, x2, y2, colour, shiftX, from, to);
 }
 
 void SetPixel(int x, int y, int colour) {
-  Kit& k = TheKit();
-  if (InClip(k, x, y)) PutPixel(k, x, y, Colour(colour));
+  Canvas c = DrawingCanvas();
+  SetPixel(c, x, y, colour);
+}
+
+void DrawText(int x, int y, const std::string& text, int fg, int bg) {
+  Canvas c = DrawingCanvas();
+  DrawText(c, x, y, text, fg, bg);
+}
+
+void DrawPixels(int x, int y, int w, int h, const uint8_t* pixels) {
+  Canvas c = DrawingCanvas();
+  DrawPixels(c, x, y, w, h, pixels);
 }
 
 int GetPixel(int x, int y) {

@@ -72,17 +72,3 @@ void ReadPixels(int x1, int y1, int x2, int y2, int& w, int& h, std::vector<uint
   for (int y = r.top; y < r.top + r.h; ++y, out += r.w)
     std::memcpy(out, DrawRow(k, y) + r.left, static_cast<size_t>(r.w));
 }
-
-void DrawPixels(int x, int y, int w, int h, const uint8_t* pixels) {
-  Kit& k = TheKit();
-  const int64_t left = std::max<int64_t>(x, k.clipX1), right = std::min<int64_t>(int64_t{x} + w, k.clipX2);
-  const int64_t top = std::max<int64_t>(y, k.clipY1), bottom = std::min<int64_t>(int64_t{y} + h, k.clipY2);
-  if (left >= right || top >= bottom) return;
-  MarkDrawn(k, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-            static_cast<int>(bottom - top));
-  const size_t n = static_cast<size_t>(right - left);
-  for (int64_t py = top; py < bottom; ++py) {
-    const uint8_t* src = pixels + (py - y) * w + (left - x);
-    std::memcpy(DrawRow(k, static_cast<int>(py)) + left, src, n);
-  }
-}

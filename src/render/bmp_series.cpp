@@ -6,7 +6,8 @@
 #include "model/numbers.h"
 #include "render/pages.h"
 #include "platform/kit.h"
-#include "render/map_view.h"
+#include "platform/canvas.h"
+#include "render/map_image.h"
 
 namespace {
 
@@ -26,22 +27,9 @@ std::string SliceFileName(int n) {
 }
 
 void DrawMapSlice(State& s, int sx, int sy) {
-  int r0 = FloorDiv(static_cast<float>(sy), static_cast<float>(s.CellH));
-  int c0 = FloorDiv(static_cast<float>(sx), static_cast<float>(s.CellW));
-  int row0 = MaxOf(r0 - 1, 0);
-  int row1 = MinOf(Nearest(static_cast<float>(r0) + 600.0f / static_cast<float>(s.CellH) + 1.0f),
-                   s.MapCellsY - 1);
-  int col0 = MaxOf(c0 - 1, 0);
-  int col1 = MinOf(Nearest(static_cast<float>(c0) + 800.0f / static_cast<float>(s.CellW) + 1.0f),
-                   s.MapCellsX - 1);
-
   ClipTo(kScreenLayout.screen);
-  ClearClipArea(0);
-  // Map-picture point (sx, sy) lands on screen pixel (0, 0).
-  HexLayout l = LayoutOf(s);
-  l.originX = -sx;
-  l.originY = -sy;
-  DrawMapLayers(s, row0, row1, col0, col1, row0, row1, col0, col1, l);
+  Canvas page = DrawingCanvas();
+  DrawMapSlice(page, s, sx, sy);
 }
 
 bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {

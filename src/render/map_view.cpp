@@ -6,6 +6,7 @@
 #include "render/selection_outline.h"
 #include "model/hex_geometry.h"
 #include "model/hex_numbering.h"
+#include "platform/canvas.h"
 #include "platform/kit.h"
 #include "model/tile_store.h"
 #include "render/tile_pictures.h"
@@ -20,14 +21,6 @@ constexpr int kRoad1Colour = 203, kRoad2Colour = 204;
 constexpr int kRiver2Colour = 205, kRiver1Colour = 206;
 constexpr int kKind1 = 1, kKind2 = 256;
 
-CellRange ClampToMap(const State& s, CellRange r) {
-  r.row0 = MaxOf(r.row0, 0);
-  r.col0 = MaxOf(r.col0, 0);
-  r.row1 = MinOf(r.row1, s.MapCellsY - 1);
-  r.col1 = MinOf(r.col1, s.MapCellsX - 1);
-  return r;
-}
-
 // Visits the cells of a range row by row with the corner of each.
 template <typename Visit>
 void ForEachCell(const CellRange& r, const HexLayout& l, Visit visit) {
@@ -35,25 +28,25 @@ void ForEachCell(const CellRange& r, const HexLayout& l, Visit visit) {
     for (int column = r.col0; column <= r.col1; ++column) visit(column, row, CellToScreen(l, column, row));
 }
 
-void DrawTiles(const State& s, const CellRange& r, const HexLayout& l) {
+void DrawTiles(Canvas& c, const Document& s, const CellRange& r, const HexLayout& l) {
   ForEachCell(r, l, [&](int column, int row, Point p) {
     const int tile = TileForCell(s, s.MapTerrain.At(column, row));
-    if (tile != 0) DrawTile(p.x, p.y, s.Tiles[static_cast<size_t>(tile)]);
+    if (tile != 0) DrawTile(c, p.x, p.y, s.Tiles[static_cast<size_t>(tile)]);
   });
 }
 
 // Five lines along the side, shifted across it (up and down for a level
 // side): a river lies on it, five pixels thick.
-void DrawRiverSide(const Segment& e, int colour) {
-  DrawShiftedLines(e.a.x, e.a.y, e.b.x, e.b.y, colour, e.a.y != e.b.y, -2, 2);
+void DrawRiverSide(Canvas& c, const Segment& e, int colour) {
+  DrawShiftedLines(c, e.a.x, e.a.y, e.b.x, e.b.y, colour, e.a.y != e.b.y, -2, 2);
 }
 
 // Three lines from centre to centre: a road, three pixels thick.
-void DrawRoadSide(Point c, Point n, int colour) {
-  DrawShiftedLines(c.x, c.y, n.x, n.y, colour, n.x == c.x, -1, 1);
+void DrawRoadSide(Canvas& k, Point c, Point n, int colour) {
+  DrawShiftedLines(k, c.x, c.y, n.x, n.y, colour, n.x == c.x, -1, 1);
 }
 
-void DrawRivers(const State& s, const CellRange& r, const HexLayout& l) {
+void DrawRivers(Canvas& k, const Document& s, const CellRange& r, const HexLayout& l) {
   ForEachCell(r, l, [&](int column, int row, Point p) {
     const int v = s.MapRivers.At(column, row);
     if (v <= 0) return;
@@ -61,13 +54,13 @@ void DrawRivers(const State& s, const CellRange& r, const HexLayout& l) {
       for (int side = 1; side <= 3; ++side) {
         Segment e;
         if ((v & (base << (side - 1))) != 0 && HexSideEnds(l, p.x, p.y, side, e))
-          DrawRiverSide(e, colour);
+          DrawRiverSide(k, e, colour);
       }
     }
   });
 }
 
-void DrawRoads(const State& s, const CellRange& r, const HexLayout& l) {
+void DrawRoads(Canvas& k, const Document& s, const CellRange& r, const HexLayout& l) {
   ForEachCell(r, l, [&](int column, int row, Point p) {
     const int v = s.MapRoads.At(column, row);
     if (v <= 0) return;
@@ -75,34 +68,34 @@ void DrawRoads(const State& s, const CellRange& r, const HexLayout& l) {
     for (auto [base, colour] : {std::pair{kKind1, kRoad1Colour}, std::pair{kKind2, kRoad2Colour}}) {
       for (int side = 1; side <= 3; ++side) {
         if ((v & (base << (side - 1))) != 0)
-          DrawRoadSide(c, NeighbourPoint(l, c.x, c.y, side), colour);
+          DrawRoadSide(k, c, NeighbourPoint(l, c.x, c.y, side), colour);
       }
     }
   });
 }
 
-void DrawNumbers(const State& s, const CellRange& r, const HexLayout& l) {
+void DrawNumbers(Canvas& c, const Document& s, const CellRange& r, const HexLayout& l) {
   // A 4-character label is 32 x 16 pixels; these offsets centre it.
   const int ox = (l.cellW - 32) / 2, oy = (l.cellH - 16) / 2;
   ForEachCell(r, l, [&](int column, int row, Point p) {
-    DrawText(p.x + ox, p.y + oy, HexNumberText(l, column, row, s.CoordParams), kNumberColour,
+    DrawText(c, p.x + ox, p.y + oy, HexNumberText(l, column, row, s.CoordParams), kNumberColour,
              kTransparent);
   });
 }
 
-void DrawDots(const CellRange& r, const HexLayout& l) {
+void DrawDots(Canvas& c, const CellRange& r, const HexLayout& l) {
   const int ox = l.cellW / 2 - 1, oy = l.cellH / 2 - 1;
   ForEachCell(r, l, [&](int, int, Point p) {
-    FillBox(p.x + ox, p.y + oy, p.x + ox + 2, p.y + oy + 2, kDotColour);
+    FillBox(c, p.x + ox, p.y + oy, p.x + ox + 2, p.y + oy + 2, kDotColour);
   });
 }
 
-void DrawOutlines(const CellRange& r, const HexLayout& l) {
+void DrawOutlines(Canvas& c, const CellRange& r, const HexLayout& l) {
   ForEachCell(r, l, [&](int, int, Point p) {
     for (int side = 1; side <= 3; ++side) {
       Segment e;
       if (HexSideEnds(l, p.x, p.y, side, e))
-        DrawLine(e.a.x, e.a.y, e.b.x, e.b.y, kOutlineColour, kSolid);
+        DrawLine(c, e.a.x, e.a.y, e.b.x, e.b.y, kOutlineColour, kSolid);
     }
   });
 }
@@ -137,17 +130,6 @@ Thumb ThumbOnTrack(int track, int origin, int mapPixels, int scroll, int scrollM
 
 }  // namespace
 
-CellRange WholeViewRange(const State& s, int scrollX, int scrollY) {
-  const int c0 = FloorDiv(static_cast<float>(scrollX), static_cast<float>(s.CellW));
-  const int r0 = FloorDiv(static_cast<float>(scrollY), static_cast<float>(s.CellH));
-  return ClampToMap(s, {r0 - 1, r0 + s.VisibleRows, c0 - 1, c0 + s.VisibleCols});
-}
-
-CellRange CellNeighbourhood(const State& s, int column, int row, int margin) {
-  const int reach = 1 + margin;
-  return ClampToMap(s, {row - reach, row + reach, column - reach, column + reach});
-}
-
 Thumb VerticalThumb(const State& s, int scrollY) {
   const ScreenArea& map = kScreenLayout.map;
   return ThumbOnTrack(map.Height(), map.y1, s.MapCellsY * s.CellH, scrollY, s.ScrollMaxY);
@@ -158,18 +140,19 @@ Thumb HorizontalThumb(const State& s, int scrollX) {
   return ThumbOnTrack(map.Width(), map.x1, s.MapCellsX * s.CellW, scrollX, s.ScrollMaxX);
 }
 
-void DrawMapLayers(State& s, int row0, int row1, int col0, int col1, int overlayRow0,
-                   int overlayRow1, int overlayCol0, int overlayCol1, const HexLayout& l) {
+void DrawMapLayers(Canvas& c, const Document& s, int row0, int row1, int col0, int col1,
+                   int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
+                   const HexLayout& l) {
   // Ranges beyond the map would index outside the layers.
   const CellRange tiles = ClampToMap(s, {row0, row1, col0, col1});
   const CellRange overlay = ClampToMap(s, {overlayRow0, overlayRow1, overlayCol0, overlayCol1});
-  DrawTiles(s, tiles, l);
+  DrawTiles(c, s, tiles, l);
   // Each layer is one sweep over all cells, so it lies above the whole layer before it.
-  DrawRivers(s, overlay, l);
-  DrawRoads(s, overlay, l);
-  if (s.ShowNumbers == -1) DrawNumbers(s, overlay, l);
-  if (s.ShowDots == -1) DrawDots(overlay, l);
-  if (s.ShowHexsides == -1) DrawOutlines(overlay, l);
+  DrawRivers(c, s, overlay, l);
+  DrawRoads(c, s, overlay, l);
+  if (s.ShowNumbers == -1) DrawNumbers(c, s, overlay, l);
+  if (s.ShowDots == -1) DrawDots(c, overlay, l);
+  if (s.ShowHexsides == -1) DrawOutlines(c, overlay, l);
 }
 
 void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
@@ -188,8 +171,9 @@ void DrawMapView(State& s, int cellX, int cellY, int scrollX, int scrollY) {
     tiles = CellNeighbourhood(s, cellX, cellY, 0);
     overlay = CellNeighbourhood(s, cellX, cellY, 1);
   }
-  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
-                overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
+  Canvas canvas = DrawingCanvas();
+  DrawMapLayers(canvas, s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0,
+                overlay.row1, overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
   DrawSelectionOutline(s, scrollX, scrollY);
   if (whole) DrawScrollBars(s, scrollX, scrollY);
   ClipTo(kScreenLayout.screen);
@@ -208,8 +192,9 @@ void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY)
                      MaxOf(cells.column0 - reach, view.col0), MinOf(cells.column1 + reach, view.col1)};
   };
   const CellRange tiles = around(1), overlay = around(2);
-  DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
-                overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
+  Canvas canvas = DrawingCanvas();
+  DrawMapLayers(canvas, s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0,
+                overlay.row1, overlay.col0, overlay.col1, MapWindowLayout(s, scrollX, scrollY));
   DrawSelectionOutline(s, scrollX, scrollY);
   ClipTo(kScreenLayout.screen);
 }
@@ -220,11 +205,12 @@ void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scr
   EraseSelectionOutline(s);
   ClipTo(kScreenLayout.map);
   const HexLayout l = MapWindowLayout(s, scrollX, scrollY);
+  Canvas canvas = DrawingCanvas();
   for (const Cell& c : cells) {
     const CellRange tiles = CellNeighbourhood(s, c.column, c.row, 0);
     const CellRange overlay = CellNeighbourhood(s, c.column, c.row, 1);
-    DrawMapLayers(s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0, overlay.row1,
-                  overlay.col0, overlay.col1, l);
+    DrawMapLayers(canvas, s, tiles.row0, tiles.row1, tiles.col0, tiles.col1, overlay.row0,
+                  overlay.row1, overlay.col0, overlay.col1, l);
   }
   DrawSelectionOutline(s, scrollX, scrollY);
   ClipTo(kScreenLayout.screen);

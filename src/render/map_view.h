@@ -5,6 +5,9 @@
 
 #include "model/hex_geometry.h"
 #include "model/state.h"
+#include "render/view_range.h"
+
+struct Canvas;
 
 // cellX == kWholeView: the whole window and both scroll bars; otherwise the
 // neighbourhood of cell (cellX, cellY).
@@ -17,20 +20,11 @@ void DrawMapViewCells(State& s, const CellRect& cells, int scrollX, int scrollY)
 void DrawMapCells(State& s, const std::vector<Cell>& cells, int scrollX, int scrollY);
 
 // Draws tiles and the five overlay sweeps for the cells in the given ranges,
-// with every cell rectangle where the layout puts it. Shared by the map view
-// and the picture export.
-void DrawMapLayers(State& s, int row0, int row1, int col0, int col1,
+// with every cell rectangle where the layout puts it, on c as clipped. Shared
+// by the map view and the picture exports.
+void DrawMapLayers(Canvas& c, const Document& d, int row0, int row1, int col0, int col1,
                    int overlayRow0, int overlayRow1, int overlayCol0, int overlayCol1,
                    const HexLayout& l);
-
-// Rows and columns a whole redraw at the given scroll covers, clamped to the map.
-struct CellRange {
-  int row0 = 0, row1 = -1, col0 = 0, col1 = -1;
-  bool operator==(const CellRange&) const = default;
-};
-CellRange WholeViewRange(const State& s, int scrollX, int scrollY);
-// The up to 3 x 3 cells around an edited cell, widened by `margin` more cells.
-CellRange CellNeighbourhood(const State& s, int column, int row, int margin);
 
 // A scroll-bar thumb: where it starts and how long it is (real length).
 struct Thumb {

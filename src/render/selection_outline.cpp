@@ -6,8 +6,8 @@
 #include "model/screen_layout.h"
 #include "render/pages.h"
 #include "platform/kit.h"
-#include "render/map_view.h"
 #include "render/tile_pictures.h"
+#include "render/view_range.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "render/tile_pictures.h"
 
+#include "platform/canvas.h"
 #include "platform/kit.h"
 
 TilePicture CaptureTile(int x1, int y1, int x2, int y2) {
@@ -10,4 +11,8 @@ TilePicture CaptureTile(int x1, int y1, int x2, int y2) {
 
 void DrawTile(int x, int y, const TilePicture& picture) {
   if (!picture.Empty()) DrawPixels(x, y, picture.w, picture.h, picture.pixels.data());
+}
+
+void DrawTile(Canvas& c, int x, int y, const TilePicture& picture) {
+  if (!picture.Empty()) DrawPixels(c, x, y, picture.w, picture.h, picture.pixels.data());
 }

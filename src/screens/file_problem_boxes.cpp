@@ -4,6 +4,7 @@
 #include "files/map_set_load.h"
 #include "files/tile_sheet.h"
 #include "platform/dos_helpers.h"
+#include "platform/kit.h"
 #include "model/unsaved.h"
 #include "platform/safe_files.h"
 #include "render/shown_colours.h"
@@ -35,18 +36,18 @@ void ShowFileProblems(const FileProblems& problems) {
 
 void OpenMapData(State& s, const std::string& name) {
   FileProblems problems;
-  LoadMapData(s, name, problems);
-  bool blank = false;
-  for (const FileProblem& p : problems) blank = blank || AboutTheMapFile(p.kind);
+  const std::optional<MapFileExtras> stored = LoadMapData(s, name, problems);
   // The blank map that stands in for the file is unsaved until saved.
-  if (blank) ForgetSavedMap(s);
-  else RememberLoadedMap(s, s.MapDataBuffer);
+  if (stored) RememberLoadedMap(s, *stored);
+  else ForgetSavedMap(s);
   ShowFileProblems(problems);
 }
 
 void OpenTileSheet(State& s, const std::string& name) {
   FileProblems problems;
-  LoadTileSheet(s, name, problems);
+  // The sheet is read onto the screen as it stands, in the colours shown.
+  KitPalette(s.Colours);
+  LoadTileSheet(s, name, problems, PagePixels(ActiveDrawPage()));
   RememberSavedPictures(s);
   ShowMapColours(s);
   ShowFileProblems(problems);

@@ -14,7 +14,7 @@
 #include "files/map_data.h"
 #include "files/map_set_load.h"
 #include "files/tile_sheet.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
 #include "render/startup_palette.h"
@@ -60,13 +60,14 @@ bool IsTmxTarget(const std::string& target) {
   return EndsWith(target, ".tmx") || EndsWith(target, ".tmj");
 }
 
-bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
-                    std::string* error, std::vector<std::string>* notes) {
+bool LoadMapQuietly(State& s, const std::string& name, MapFileExtras& extras, std::string* error,
+                    std::vector<std::string>* notes) {
   const std::string bin = MapFileName(name, ".bin");
   if (!AnythingAt(bin)) return Refuse(error, bin + ": Map Data File Not Found");
   HeldReads held;
   HoldMapSetFiles(held, name);
   std::string why;
+  std::vector<uint8_t> mapFile;
   if (ReadFileCapped(bin, kMaxMapFileReadBytes, mapFile, &why) != ReadFault::kNone)
     return Refuse(error, "Map Data File could not be read: " + why);
   std::vector<int16_t> words;
@@ -75,12 +76,14 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   // Without one a load would write a sheet of plain tiles.
   const std::string bmp = MapFileName(name, ".bmp");
   if (!AnythingAt(bmp)) return Refuse(error, bmp + ": Tile sheet not found");
-  SetStartupPalette();
+  extras = MapFileExtrasOf(mapFile, words);
+  // The sheet starts from what the editor's first screen shows: its colours
+  // on colour 0.
+  StartupColours(s.Colours);
   s.TilesFileName = name;
-  SetMapFromWords(s, std::move(words));
+  SetMapFromWords(s, words);
   FileProblems problems;
   LoadTileSheet(s, name, problems);
-  ShowMapColours(s);
   // Plain tiles or the colours as they were: an export of that would not be
   // the map's picture.
   for (const FileProblem& p : problems)
@@ -90,8 +93,8 @@ bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& map
   return true;
 }
 
-bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note, bool ownTileset) {
+bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& target, bool plain,
+               std::string* error, std::string* note, bool ownTileset) {
   if (note) note->clear();
   if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
   if (!IsTmxTarget(target))
@@ -100,7 +103,7 @@ bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string&
   // all old or all new.
   SaveSet set = ExportSet(target);
   std::vector<StagedFile> staged;
-  if (!StageTmx(s, mapFile, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note,
+  if (!StageTmx(s, &extras, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note,
                 ownTileset))
     return false;
   for (const StagedFile& f : staged) set.AddStaged(f);
@@ -112,7 +115,6 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
                       std::string* error) {
   const std::string files[3] = {MapFileName(name, ".bin"), MapFileName(name, ".pal"),
                                 MapFileName(name, ".bmp")};
-  const std::vector<uint8_t>* bytes[3] = {&map.bin, &map.pal, &map.bmp};
   if (!force) {
     for (const std::string& f : files)
       if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
@@ -122,9 +124,12 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
   if (FileOfAnotherOwner({files[0], files[1], files[2]}, theirs, owner))
     return Refuse(error, theirs + " belongs to " + owner +
                              "; an import would make it yours, so nothing was written");
+  MapSetBytes bytes = EncodeMapSet(map.map, map.extras, map.sheet);
   // One step: the old three files or the new three, never a mix.
   SaveSet set(name);
-  for (int i = 0; i < 3; ++i) set.Add(files[i], *bytes[i]);
+  set.Add(files[0], std::move(bytes.bin));
+  set.Add(files[1], std::move(bytes.pal));
+  set.Add(files[2], std::move(bytes.bmp));
   const SaveOutcome out = set.Commit();
   return out.saved || Refuse(error, CommitFailure(out));
 }
@@ -144,9 +149,11 @@ bool Failed(const std::string& file, const std::string& error, std::string& fail
 
 bool ExportFromEditor(State& s, std::string& file, std::string& why,
                       std::vector<std::string>* replaced) {
-  // The map file as a save would write it; the state's saved image stays.
-  State copy = s;
-  const std::vector<uint8_t> mapFile = EncodeMapData(copy);
+  // What the map file a save would write holds beyond the document.
+  const std::vector<uint8_t> mapFile = EncodeMapData(s);
+  std::vector<int16_t> words;
+  const bool whole = DecodeMapData(mapFile, words).empty();
+  const MapFileExtras extras = whole ? MapFileExtrasOf(mapFile, words) : MapFileExtras{};
   const std::string png = MapFileName(s.TilesFileName, ".png");
   const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
   // An empty name would give hidden files.
@@ -164,7 +171,7 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why,
   if (!StageMapPicture(s, png, false, picture, &error)) return Failed(png, error, file, why);
   set.AddStaged(picture);
   std::vector<StagedFile> tiled;
-  if (!StageTmx(s, mapFile, "", tmx, tiled, &error, nullptr)) {
+  if (!StageTmx(s, whole ? &extras : nullptr, "", tmx, tiled, &error, nullptr)) {
     const std::string tiles = TilesetFileFor(tmx);
     return Failed(error.find(tiles) != std::string::npos ? tiles : tmx, error, file, why);
   }

@@ -6,24 +6,25 @@
 #include <string>
 #include <vector>
 
+#include "model/map_format.h"
 #include "model/state.h"
 #include "exchange/tmx_import.h"
 
 // Loads NAME's three files as the editor does, but refuses instead of asking:
 // a missing or damaged file gives false with the reason; what the editor
 // would say in a box and go on (a true-colour sheet matched to the palette)
-// goes to notes. mapFile gets the map file's bytes. Needs the kit and
-// s.ScreenXms.
-bool LoadMapQuietly(State& s, const std::string& name, std::vector<uint8_t>& mapFile,
-                    std::string* error, std::vector<std::string>* notes);
+// goes to notes. extras gets what the map file holds beyond the document.
+// Needs no kit: the document alone.
+bool LoadMapQuietly(State& s, const std::string& name, MapFileExtras& extras, std::string* error,
+                    std::vector<std::string>* notes);
 
 // Writes the map LoadMapQuietly loaded as target: ".png" the whole picture,
 // ".tmx" a TMX map with its tileset picture (the stored tile sheet's pixels),
 // ".tmj" the same map in Tiled's JSON; ownTileset writes its tileset as a
 // file of its own beside it (.tsx or .tsj). note gets what a TMX cannot show
 // exactly, or "".
-bool ExportMap(State& s, const std::vector<uint8_t>& mapFile, const std::string& target,
-               bool plain, std::string* error, std::string* note, bool ownTileset = false);
+bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& target, bool plain,
+               std::string* error, std::string* note, bool ownTileset = false);
 bool IsPictureTarget(const std::string& target);
 // A Tiled map: .tmx, or .tmj (its JSON form).
 bool IsTmxTarget(const std::string& target);
@@ -34,7 +35,7 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
                       std::string* error);
 
 // NAME.png and NAME.tmx (with NAME-tiles.png) of the map as it stands, unsaved
-// edits included, drawn on the hidden page. On failure false with the file
+// edits included. On failure false with the file
 // and the reason.
 // replaced gets the files left new after a failure that could not be undone.
 bool ExportFromEditor(State& s, std::string& file, std::string& why,

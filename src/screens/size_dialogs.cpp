@@ -9,7 +9,7 @@
 #include "platform/dos_helpers.h"
 #include "screens/edit_field.h"
 #include "screens/screen_guard.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "model/header_settings.h"
 #include "model/hex_geometry.h"
 #include "model/tile_store.h"

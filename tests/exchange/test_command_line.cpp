@@ -11,6 +11,7 @@
 #include "files/save_journal.h"
 #include "files/save_set.h"
 #include "platform/safe_files.h"
+#include "screens/map_exchange.h"
 #include "support/child_process.h"
 #include "support/other_user.h"
 #include "support/replay.h"
@@ -293,6 +294,38 @@ TEST(CommandLine, ASaveACrashInterruptedIsFinishedBeforeTheMapIsRead) {
   EXPECT_TRUE(ReadBytes(folder + "/m.bmp") == newSheet);
   EXPECT_FALSE(fs::exists(folder + "/" + SaveJournalName("m")));
   EXPECT_FALSE(fs::exists(folder + "/" + newBmp));
+}
+
+// What the command line does, done here in a process whose kit was never
+// started: any use of the kit (a page, the palette, a block) ends the process
+// with "graphics kit used before KitStart". The files it writes are those of
+// orbelin-atlas itself, and the import gives the map's files back.
+TEST(CommandLine, TheMapIsExportedAndImportedAsADocumentWithoutTheKit) {
+  const std::string here = FreshFolder("cli_nokit_here");
+  const std::string cli = FreshFolder("cli_nokit_cli");
+  MapSpec spec;
+  spec.numbers = spec.dots = spec.hexsides = -1;
+  spec.sides = MapSpec::kEverySide;
+  for (const std::string& folder : {here, cli}) WriteMap(folder, "m", spec);
+  for (const char* target : {"m.png", "m.tmx"})
+    ASSERT_EQ(RunAtlas(cli, {"export", "--map", "m", target}).status, 0) << target;
+
+  const fs::path home = fs::current_path();
+  fs::current_path(here);
+  State s;
+  MapFileExtras extras;
+  std::string error, note;
+  bool done = LoadMapQuietly(s, "m", extras, &error, nullptr) &&
+              ExportMap(s, extras, "m.png", false, &error, &note) &&
+              ExportMap(s, extras, "m.tmx", false, &error, &note);
+  ImportedMap back;
+  done = done && ImportTmx("m.tmx", back, &error) && WriteImportedMap("back", back, false, &error);
+  fs::current_path(home);
+  ASSERT_TRUE(done) << error;
+
+  for (const char* file : {"m.png", "m.tmx", "m-tiles.png"})
+    EXPECT_TRUE(ReadBytes(here + "/" + file) == ReadBytes(cli + "/" + file)) << file;
+  EXPECT_TRUE(ReadMapFiles(here, "back") == ReadMapFiles(here, "m"));
 }
 
 #ifndef _WIN32

@@ -118,11 +118,14 @@ TEST_F(ExportCrash, F9sBoxNamesTheFilesLeftNewWhenTheOldCouldNotAllComeBack) {
 
 // The command line's TMX export: the Tiled map and its tileset picture.
 TEST_F(ExportCrash, TheCommandLinesTiledMapStoppedAtEveryStepIsTheOldPairOrTheNewPair) {
-  State copy = s;
-  const std::vector<uint8_t> mapFile = EncodeMapData(copy);
+  // What the map file keeps beyond the document, as a load of it gives.
+  const std::vector<uint8_t> mapFile = EncodeMapData(s);
+  std::vector<int16_t> words;
+  ASSERT_EQ(DecodeMapData(mapFile, words), "");
+  const MapFileExtras extras = MapFileExtrasOf(mapFile, words);
   auto exportTmx = [&] {
     std::string error, note;
-    return ExportMap(s, mapFile, "m.tmx", false, &error, &note);
+    return ExportMap(s, extras, "m.tmx", false, &error, &note);
   };
   Disk after;
   {

@@ -2,7 +2,7 @@
 
 #include "support/files_fixture.h"
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/key_codes.h"
 #include "platform/kit.h"
@@ -55,9 +55,11 @@ TEST(MapDataFile, BlankMapSavedAtOnce) {
       ASSERT_EQ(FileWord(b, at + 2), 0) << at;
       ASSERT_EQ(FileWord(b, at + 4), 0) << at;
     }
-    // The image is the file just encoded.
-    ASSERT_EQ(s.MapDataBuffer.size(), 1u + 20 + 3 * 768);
-    EXPECT_EQ(s.MapDataBuffer[14], 2);
+    // The file's words, as a load reads them.
+    std::vector<int16_t> words;
+    ASSERT_EQ(DecodeMapData(b, words), "");
+    ASSERT_EQ(words.size(), 1u + 20 + 3 * 768);
+    EXPECT_EQ(words[14], 2);
   }
 }
 
@@ -77,10 +79,10 @@ TEST_F(FilesTest, AllZeroHeaderLoadsWithDefaults) {
   EXPECT_EQ(s.MapGrain, 0);
   EXPECT_EQ(s.MapTerrain.At(1, 1), 5);
   EXPECT_EQ(s.MapRivers.At(19, 19), 0x0104);
-  // The image keeps the stored zeros.
-  ASSERT_EQ(s.MapDataBuffer.size(), 1u + 20 + 1200);
-  EXPECT_EQ(s.MapDataBuffer[1], 0);
-  EXPECT_EQ(s.MapDataBuffer[21 + 3 * 21], 5);
+  // The map as its file holds it keeps the stored zeros.
+  ASSERT_TRUE(s.Saved.has_value());
+  EXPECT_EQ(s.Saved->MapCellsX, 0);
+  EXPECT_EQ(s.Saved->MapTerrain.At(1, 1), 5);
 }
 
 TEST_F(FilesTest, LargestMapRoundTrip) {
@@ -105,7 +107,8 @@ TEST_F(FilesTest, LargestMapRoundTrip) {
   EXPECT_EQ(s.MapCellsY, 59);
   EXPECT_EQ(s.CoordParams, a.CoordParams);
   ExpectSameLayers(a, s);
-  EXPECT_EQ(s.MapDataBuffer, a.MapDataBuffer);
+  ASSERT_TRUE(s.Saved.has_value());
+  EXPECT_EQ(MapHeaderWords(*s.Saved), MapHeaderWords(a));
   EXPECT_EQ(EncodeMapData(s), bytes);
 }
 
@@ -281,7 +284,7 @@ TEST_F(FilesTest, MissingFileStartsABlankMapThatCountsAsChanged) {
   EXPECT_EQ(s.ScrollMaxY, 760);
   EXPECT_EQ(s.aHex, 6);
   EXPECT_EQ(s.CoordParams[2], 100);
-  EXPECT_EQ(s.MapDataBuffer, std::vector<int16_t>(32 * 24 + 21, 0));
+  EXPECT_FALSE(s.Saved.has_value());
 }
 
 TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
@@ -306,7 +309,7 @@ TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
   EXPECT_FALSE(fs::exists("maptiles.bin.tmp"));
   std::vector<int16_t> words;
   ASSERT_EQ(DecodeMapData(bin, words), "");
-  EXPECT_EQ(s.MapDataBuffer, words);
+  EXPECT_EQ(bin, EncodeMapData(s));
 
   Picture p;
   ASSERT_TRUE(ReadBmp8(shot, p));
@@ -318,14 +321,14 @@ TEST_F(FilesTest, SaveWritesAllThreeFilesThenTheNotice) {
 TEST_F(FilesTest, FailedSaveSaysWhichFileAndKeepsTheOldImage) {
   SetBlankMap(s);
   s.TilesFileName = "maptiles";
-  std::vector<int16_t> before = s.MapDataBuffer;
+  const std::optional<Document> before = s.Saved;
   fs::create_directory("maptiles.bin");  // no file can replace it
 
   std::string shot = QueueShot("box.bmp");
   Input().Key(13);
   SaveMapData(s, "maptiles");
 
-  EXPECT_EQ(s.MapDataBuffer, before);
+  EXPECT_EQ(s.Saved, before);
   EXPECT_FALSE(fs::exists("maptiles.pal"));
   EXPECT_FALSE(fs::exists("maptiles.bmp"));
   EXPECT_TRUE(BoxShown(shot, {"Map not saved", "maptiles.bin was not written:",

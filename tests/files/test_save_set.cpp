@@ -152,7 +152,7 @@ TEST_F(SaveSetTest, LinksPlantedAtEveryScratchNameAreNeverWrittenThrough) {
   EXPECT_EQ(ReadBytes("Screen01.bmp"), DrawingPageBmp());
   std::vector<int16_t> words;
   EXPECT_EQ(DecodeMapData(ReadBytes("maptiles.bin"), words), "");
-  EXPECT_EQ(words, s.MapDataBuffer);
+  EXPECT_EQ(ReadBytes("maptiles.bin"), EncodeMapData(s));
   EXPECT_EQ(ReadBytes("maptiles.pal"), EncodePaletteText());
   EXPECT_EQ(ReadBytes("default.map"), (std::vector<uint8_t>{'m', 'a', 'p', 't', 'i', 'l', 'e',
                                                             's', '\r', '\n'}));

@@ -6,7 +6,7 @@
 
 #include "model/state.h"
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 
 #include "support/fuzz_support.h"
 
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
   State s;
   FileProblems problems;
-  LoadMapData(s, "fuzz", problems);
+  const std::optional<MapFileExtras> stored = LoadMapData(s, "fuzz", problems);
   if (!problems.empty()) __builtin_trap();
-  if (s.MapDataBuffer != words) __builtin_trap();
+  if (!stored || *stored != MapFileExtrasOf(bytes, words)) __builtin_trap();
   std::vector<int16_t> again;
   if (!DecodeMapData(EncodeMapData(s), again).empty()) __builtin_trap();
   return 0;

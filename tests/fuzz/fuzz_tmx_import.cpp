@@ -7,6 +7,7 @@
 
 #include "exchange/png_file.h"
 #include "exchange/tmx_import.h"
+#include "files/map_data.h"
 
 #include "support/fuzz_support.h"
 
@@ -38,7 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (ImportTmx("fuzz.tmx", map, &error)) {
     // An import is a whole map: a loadable map file, a palette, a sheet.
-    if (map.bin.size() < 47 || map.bin.size() > 65537 || map.pal.empty() || map.bmp.size() != 481078)
+    if (map.sheet.size() != 800 * 600) __builtin_trap();
+    const MapSetBytes files = EncodeMapSet(map.map, map.extras, map.sheet);
+    if (files.bin.size() < 47 || files.bin.size() > 65537 || files.pal.empty() ||
+        files.bmp.size() != 481078)
       __builtin_trap();
   } else if (error.empty()) {
     __builtin_trap();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/state.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "model/hex_geometry.h"
 #include "model/screen_layout.h"
 

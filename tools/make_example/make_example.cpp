@@ -10,7 +10,7 @@
 #include "example_map.h"
 #include "platform/safe_files.h"
 #include "files/map_data.h"
-#include "files/map_format.h"
+#include "model/map_format.h"
 #include "files/tile_sheet.h"
 #include "platform/backend_headless.h"
 #include "platform/kit.h"

@@ -1,23 +1,24 @@
-#include "files/map_format.h"
+#include "model/map_format.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "model/numbers.h"
 
-MapHeaderValues MapHeaderWords(const State& s) {
+MapHeaderValues MapHeaderWords(const Document& d) {
   MapHeaderValues words{};
   for (const HeaderSetting& f : kHeaderSettings)
-    words[static_cast<size_t>(f.word)] = Wrap16(HeaderValue(s, f));
+    words[static_cast<size_t>(f.word)] = Wrap16(HeaderValue(d, f));
   return words;
 }
 
-void SizeMapLayers(State& s, int columns, int rows) {
+void SizeMapLayers(Document& s, int columns, int rows) {
   s.MapTerrain.Resize(columns, rows);
   s.MapRoads.Resize(columns, rows);
   s.MapRivers.Resize(columns, rows);
 }
 
-void ResizeMapLayers(State& s, int columns, int rows) {
+void ResizeMapLayers(Document& s, int columns, int rows) {
   struct CellWords { int16_t terrain = 0, roads = 0, rivers = 0; };
   std::vector<CellWords> copy(static_cast<size_t>(columns) * static_cast<size_t>(rows));
   const int keepW = MinOf(columns, s.MapTerrain.Columns());
@@ -38,8 +39,15 @@ void ResizeMapLayers(State& s, int columns, int rows) {
     }
 }
 
-void ClearMapLayers(State& s) {
+void ClearMapLayers(Document& s) {
   s.MapTerrain.Fill(1);
   s.MapRoads.Fill(0);
   s.MapRivers.Fill(0);
+}
+
+MapFileExtras ExtrasAsSaved(const Document& d) {
+  MapFileExtras e;
+  const MapHeaderValues words = MapHeaderWords(d);
+  std::copy(words.begin() + 1, words.end(), e.header.begin() + 1);
+  return e;
 }

@@ -1,11 +1,12 @@
-// Text in 8 x 16 character cells.
+// Text in 8 x 16 character cells, on a canvas.
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
 
+#include "platform/canvas.h"
+#include "platform/kit_damage.h"
 #include "platform/kit_font.h"
-#include "platform/kit_pixels.h"
 
 namespace {
 
@@ -32,13 +33,14 @@ constexpr uint64_t Spread(uint8_t colour) { return colour * 0x0101010101010101ul
 // A cell that lies wholly inside the clip: each row is one word, merged
 // with what is there through its mask, without a test per cell. True when
 // the cell changed.
-bool DrawGlyphRows(Kit& k, int x, int y, const uint8_t* glyph, int fg, int bg) {
+bool DrawGlyphRows(Canvas& k, int x, int y, const uint8_t* glyph, int fg, int bg) {
   const uint64_t fore = Spread(static_cast<uint8_t>(fg)), back = Spread(static_cast<uint8_t>(bg));
   // keep: the cells that stay as they are; put: what goes into the others.
   const uint64_t keepOn = fg < 0 ? ~0ull : 0, keepOff = bg < 0 ? ~0ull : 0;
-  uint8_t* p = DrawRow(k, y) + x;
+  uint8_t* p = k.Row(y) + x;
+  const int stride = k.width;
   uint64_t changed = 0;
-  for (int row = 0; row < 16; ++row, p += kScreenW) {
+  for (int row = 0; row < 16; ++row, p += stride) {
     const uint64_t on = kRowMasks[glyph[row]];
     const uint64_t keep = (on & keepOn) | (~on & keepOff);
     const uint64_t put = (on & fore) | (~on & back);
@@ -52,12 +54,12 @@ bool DrawGlyphRows(Kit& k, int x, int y, const uint8_t* glyph, int fg, int bg) {
 }
 
 // A cell the clip cuts: cell by cell. True when the cell changed.
-bool DrawGlyphClipped(Kit& k, int cellX, int y, const uint8_t* glyph, int fg, int bg) {
+bool DrawGlyphClipped(Canvas& k, int cellX, int y, const uint8_t* glyph, int fg, int bg) {
   bool changed = false;
   for (int row = 0; row < 16; ++row) {
     const int py = y + row;
     if (py < k.clipY1 || py >= k.clipY2) continue;
-    uint8_t* line = DrawRow(k, py);
+    uint8_t* line = k.Row(py);
     for (int col = 0; col < 8; ++col) {
       const int px = cellX + col;
       if (px < k.clipX1 || px >= k.clipX2) continue;
@@ -73,8 +75,7 @@ bool DrawGlyphClipped(Kit& k, int cellX, int y, const uint8_t* glyph, int fg, in
 
 }  // namespace
 
-void DrawText(int x, int y, const std::string& text, int fg, int bg) {
-  Kit& k = TheKit();
+void DrawText(Canvas& k, int x, int y, const std::string& text, int fg, int bg) {
   if (fg < 0 && bg < 0) return;
   if (fg >= 0) fg &= 0xFF;
   if (bg >= 0) bg &= 0xFF;
@@ -98,8 +99,8 @@ void DrawText(int x, int y, const std::string& text, int fg, int bg) {
     changedLeft = std::min(changedLeft, std::max<int64_t>(cellX, left));
     changedRight = std::max(changedRight, std::min<int64_t>(cellX + 8, right));
   }
-  if (changedLeft < changedRight) {
-    MarkDrawn(k, static_cast<int>(changedLeft), top, static_cast<int>(changedRight - changedLeft),
-              bottom - top);
+  if (changedLeft < changedRight && k.damage) {
+    MarkRect(*k.damage, static_cast<int>(changedLeft), top,
+             static_cast<int>(changedRight - changedLeft), bottom - top);
   }
 }
