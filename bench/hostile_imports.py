@@ -86,7 +86,8 @@ def main():
             files["tmx_points_%d.tmx" % n] = tmx[:at] + "0,0 50,0 " * (n // 2) + "0,0 " + tmx[tmx.find('"', at):]
             at = tmj.find('"polyline": [') + 13
             files["tmj_points_%d.tmj" % n] = tmj[:at] + repeated('{"x": 0, "y": 0}', n) + "," + tmj[at:]
-        # Values: objects of many members each, under the object and member caps.
+        # Values: objects of many members each, under the object and member
+        # caps; the first file is under the values cap too, and comes in.
         for n in (4000001, 16777217):
             per = 200
             objects = "{" + repeated('"a": 0', per - 1) + "}"
@@ -106,6 +107,9 @@ def main():
             print("%-26s %6.1f MB  status %d  %6.2f s  %s"
                   % (name, len(text) / 1e6, status, seconds, last[0][-90:]))
             os.remove(os.path.join(folder, name))
+            for left in os.listdir(folder):
+                if left.startswith("fresh."):
+                    os.remove(os.path.join(folder, left))
     finally:
         shutil.rmtree(folder)
 
