@@ -88,7 +88,7 @@ def main():
             files["tmj_points_%d.tmj" % n] = tmj[:at] + repeated('{"x": 0, "y": 0}', n) + "," + tmj[at:]
         # Values: objects of many members each, under the object and member
         # caps; the first file is under the values cap too, and comes in.
-        for n in (4000001, 16777217):
+        for n in (4000001, 4194305, 16777217):
             per = 200
             objects = "{" + repeated('"a": 0', per - 1) + "}"
             files["tmj_values_%d.tmj" % n] = tmj.replace(

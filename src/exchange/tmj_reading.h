@@ -12,9 +12,9 @@ namespace tmx {
 // A group is an object in an array: twice the XML reader's element depth.
 constexpr int kMaxJsonDepth = 2 * TINYXML2_MAX_ELEMENT_DEPTH;
 // Every value but the tiles of layers and the points of polylines counts:
-// far above our export of the largest map with every side set (about 1.5
-// million), and a bound on the memory a file of many values takes.
-constexpr int64_t kMaxJsonValues = int64_t{16} << 20;
+// three times our export of the largest map with every side set (1,309,946),
+// and a bound on the memory and time a file of many values takes.
+constexpr int64_t kMaxJsonValues = int64_t{4} << 20;
 // Members of one object, elements of an array other than objects, tiles and
 // the like (as the TMX reader's layers): Tiled's have a few dozen at most.
 constexpr int64_t kMaxJsonMembers = kMaxTmxElements;

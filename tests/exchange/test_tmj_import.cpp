@@ -82,9 +82,9 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
   tiles("tiles.tmj", "[" + Repeated("1", 2000000) + "]");
   variant("array.tmj", "\"layers\": [", "\"junk\": [" + Repeated("0", 2000000) + "], \"layers\": [");
   variant("members.tmj", "\"layers\": [", "\"junk\": {\"a\": 0," + Repeated("\"a\": 0", 2000000) + "}, \"layers\": [");
-  // 17 million values in short arrays, under every other limit.
+  // 5 million values in short arrays, under every other limit.
   variant("values.tmj", "\"layers\": [",
-          "\"junk\": [" + Repeated("{" + Repeated("\"a\": [" + Repeated("0", 1000) + "]", 1000) + "}", 17) +
+          "\"junk\": [" + Repeated("{" + Repeated("\"a\": [" + Repeated("0", 1000) + "]", 1000) + "}", 5) +
               "], \"layers\": [");
   variant("objects.tmj", "\"objects\": [", "\"objects\": [" + Repeated("{}", 500001) + ",");
   // A zstd frame of a million zero bytes, far more than the layer's cells.
@@ -129,7 +129,7 @@ TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
       {"tiles.tmj", "tiles.tmj is not read as a JSON map: it has a tile layer of more than 65536 tiles"},
       {"array.tmj", "it has an array of more than 1000 values"},
       {"members.tmj", "it has an object of more than 1000 members"},
-      {"values.tmj", "values.tmj is not read as a JSON map: it holds more than 16777216 values"},
+      {"values.tmj", "values.tmj is not read as a JSON map: it holds more than 4194304 values"},
       {"objects.tmj", "it has an array of more than 500000 values"},
       {"bomb.tmj", "the tile layer's zstd data is damaged or holds more than 704 tiles"},
       {"endless.tmj", "it holds more than 1000000 polyline points"},
