@@ -197,6 +197,37 @@ test('Download gives the files the replay runner saves for the same edits', asyn
   }
 });
 
+test('Download gives the BMP series F8 writes, as the replay runner writes it', async () => {
+  // The example map is four pictures; each waits for a key, then the
+  // closing box does.
+  const slices = ['Screen01.bmp', 'Screen02.bmp', 'Screen03.bmp', 'Screen04.bmp'];
+  const folder = w.freshFolder('series');
+  w.seedExample(folder);
+  w.replay(folder, closeCredits + 'key F8\nkey Enter\n' + 'key Space\n'.repeat(slices.length) + 'key Enter\n');
+  assert.deepEqual(fs.readdirSync(folder).filter((n) => /^Screen/.test(n)).sort(), slices);
+  const downloads = w.freshFolder('series-downloads');
+
+  await withBrowser(async (browser) => {
+    const page = await w.openPage(browser, site.url);
+    await w.downloadsTo(page, downloads);
+    await w.programTime(page, 1500);
+    await w.play(page, closeCredits + 'wait 300\nkey F8\nwait 500\nkey Enter\n');
+    for (const name of slices) {
+      await page.waitForFunction((n) => FS.analyzePath('/atlas/' + n).exists, { timeout: 30000 }, name);
+      await w.play(page, 'wait 300\nkey Space\n');
+    }
+    await w.play(page, 'wait 500\nkey Enter\nwait 300\n');
+    await page.click('#series');
+    await w.waitForFile(path.join(downloads, 'maptiles-series.zip'), page);
+  });
+  const got = w.unzip(path.join(downloads, 'maptiles-series.zip'), path.join(downloads, 'series'));
+  assert.deepEqual(got, slices);
+  for (const name of got) {
+    assert.ok(fs.readFileSync(path.join(downloads, 'series', name)).equals(fs.readFileSync(path.join(folder, name))),
+      name + ' differs from the replay\'s');
+  }
+});
+
 test('Open of a map from the computer shows it', async () => {
   // A map of another name: the example with a cell painted.
   const made = w.freshFolder('made');
@@ -229,39 +260,41 @@ async function openFromComputer(page, files) {
   await chooser.accept(files);
 }
 
-test('Open of a .tmx with its picture imports it as the command line does', async () => {
-  // The example exported by the Linux command line, then imported by it.
-  const source = w.freshFolder('tmx');
-  w.seedExample(source);
-  w.commandLine(source, 'export', '--map', 'maptiles', 'ex.tmx');
-  const tmx = ['ex.tmx', 'ex-tiles.png'].map((n) => path.join(source, n));
-  const native = w.freshFolder('tmx-native');
-  for (const f of tmx) fs.copyFileSync(f, path.join(native, path.basename(f)));
-  w.commandLine(native, 'import', '--map', 'ex', '--force', 'ex.tmx');
-  fs.writeFileSync(path.join(native, 'default.map'), 'ex');
-  const expected = expectedShot('tmx-shot', 'wait 1500', native);
-  const downloads = w.freshFolder('tmx-downloads');
+for (const kind of ['tmx', 'tmj']) {
+  test('Open of a .' + kind + ' with its picture imports it as the command line does', async () => {
+    // The example exported by the Linux command line, then imported by it.
+    const source = w.freshFolder(kind);
+    w.seedExample(source);
+    w.commandLine(source, 'export', '--map', 'maptiles', 'ex.' + kind);
+    const tiled = ['ex.' + kind, 'ex-tiles.png'].map((n) => path.join(source, n));
+    const native = w.freshFolder(kind + '-native');
+    for (const f of tiled) fs.copyFileSync(f, path.join(native, path.basename(f)));
+    w.commandLine(native, 'import', '--map', 'ex', '--force', 'ex.' + kind);
+    fs.writeFileSync(path.join(native, 'default.map'), 'ex');
+    const expected = expectedShot(kind + '-shot', 'wait 1500', native);
+    const downloads = w.freshFolder(kind + '-downloads');
 
-  await withBrowser(async (browser) => {
-    const page = await w.openPage(browser, site.url);
-    await w.downloadsTo(page, downloads);
-    const reloaded = page.waitForNavigation({ timeout: 30000 });
-    await openFromComputer(page, tmx);
-    await reloaded;
-    await w.programTime(page, 1500);
-    assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'ex');
-    await assertCanvasShows(page, expected, 'the imported map');
-    await page.click('#download');
-    await w.waitForFile(path.join(downloads, 'ex.zip'), page);
-    assert.deepEqual(page.errors, []);
+    await withBrowser(async (browser) => {
+      const page = await w.openPage(browser, site.url);
+      await w.downloadsTo(page, downloads);
+      const reloaded = page.waitForNavigation({ timeout: 30000 });
+      await openFromComputer(page, tiled);
+      await reloaded;
+      await w.programTime(page, 1500);
+      assert.equal(await page.evaluate(() => AtlasPage.state().mapName), 'ex');
+      await assertCanvasShows(page, expected, 'the imported map');
+      await page.click('#download');
+      await w.waitForFile(path.join(downloads, 'ex.zip'), page);
+      assert.deepEqual(page.errors, []);
+    });
+    const got = w.unzip(path.join(downloads, 'ex.zip'), path.join(downloads, 'map'));
+    assert.deepEqual(got, ['ex.bin', 'ex.bmp', 'ex.pal']);
+    for (const name of got) {
+      assert.ok(fs.readFileSync(path.join(downloads, 'map', name)).equals(fs.readFileSync(path.join(native, name))),
+        name + ' differs from the command line\'s import');
+    }
   });
-  const got = w.unzip(path.join(downloads, 'ex.zip'), path.join(downloads, 'map'));
-  assert.deepEqual(got, ['ex.bin', 'ex.bmp', 'ex.pal']);
-  for (const name of got) {
-    assert.ok(fs.readFileSync(path.join(downloads, 'map', name)).equals(fs.readFileSync(path.join(native, name))),
-      name + ' differs from the command line\'s import');
-  }
-});
+}
 
 test('a .tmx the import refuses shows why on the page', async () => {
   const source = w.freshFolder('tmx-bad');

@@ -292,9 +292,9 @@ var AtlasPage = (function () {
   async function openFiles(list) {
     const files = [...list].filter((f) => plainName.test(f.name));
     const bin = files.find((f) => /\.bin$/i.test(f.name));
-    const tmx = files.find((f) => /\.tmx$/i.test(f.name));
+    const tmx = files.find((f) => /\.(tmx|tmj)$/i.test(f.name));
     if (!bin && !tmx) {
-      say('Open takes a map\'s .bin, .bmp and .pal, or a .tmx with its picture.');
+      say('Open takes a map\'s .bin, .bmp and .pal, or a Tiled map (.tmx or .tmj) with its picture.');
       return;
     }
     const name = baseOf((bin || tmx).name);
@@ -412,6 +412,9 @@ var AtlasPage = (function () {
     setTimeout(() => URL.revokeObjectURL(a.href), 60000);
   }
 
+  // What F8 last wrote: Screen01.bmp, Screen02.bmp, ...
+  const seriesFile = /^Screen\d+\.bmp$/;
+
   function present(suffixes) {
     const files = folderFiles();
     return suffixes.map((s) => mapName + s).filter((n) => files.has(n))
@@ -437,6 +440,16 @@ var AtlasPage = (function () {
     }
     offer(zip(entries), mapName + '-export.zip');
     say('Downloaded ' + mapName + '-export.zip (' + entries.map((e) => e[0]).join(', ') + ').');
+  }
+
+  function downloadSeries() {
+    const names = [...folderFiles().keys()].filter((n) => seriesFile.test(n)).sort();
+    if (!names.length) {
+      say('No BMP series yet: press F8 in the editor first.');
+      return;
+    }
+    offer(zip(names.map((n) => [n, FS.readFile(folder + '/' + n)])), mapName + '-series.zip');
+    say('Downloaded ' + mapName + '-series.zip (' + names.length + (names.length === 1 ? ' picture).' : ' pictures).'));
   }
 
   // --- the page ----------------------------------------------------------------
@@ -482,6 +495,7 @@ var AtlasPage = (function () {
     // After a button the keys go on reaching the editor.
     $('download').addEventListener('click', () => { downloadMap(); canvas.focus(); });
     $('exports').addEventListener('click', () => { downloadExports(); canvas.focus(); });
+    $('series').addEventListener('click', () => { downloadSeries(); canvas.focus(); });
     addEventListener('resize', fit);
     for (const type of ['keydown', 'keyup']) addEventListener(type, fullScreenKey, { capture: true });
     document.addEventListener('fullscreenchange', () => {
@@ -502,7 +516,8 @@ var AtlasPage = (function () {
   }
 
   return { start, storeFolder, wait, onTitle, beep, onExit, onClosed, onOutput, onError, wirePage, openFiles,
-           downloadMap, downloadExports, zip, state: () => ({ mapName, unsaved, running, startedAt }) };
+           downloadMap, downloadExports, downloadSeries, zip,
+           state: () => ({ mapName, unsaved, running, startedAt }) };
 })();
 
 Module.canvas = document.getElementById('canvas');
