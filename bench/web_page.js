@@ -83,7 +83,9 @@ async function main() {
     await page.waitForFunction(() => window.AtlasPage, { timeout: 30000 });
     const shown = await firstPicture(page);
     await loaded;
-    console.log(`first picture: ${shown.toFixed(0)} ms after navigation began`);
+    const started = await page.evaluate(() => AtlasPage.state().startedAt);
+    console.log(`first picture: ${shown.toFixed(0)} ms after navigation began ` +
+                `(the program started at ${started.toFixed(0)} ms)`);
     await w.programTime(page, 1500);
     await w.play(page, 'key Enter\nwait 500\n');
     const p = await w.screenPoint(page, 395, 320);
