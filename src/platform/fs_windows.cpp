@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/file_system.h"
+#include "platform/wide_text.h"
 
 namespace {
 
@@ -18,18 +19,7 @@ constexpr const char* kInUse = "it is open in another program; close it there an
 std::wstring Wide(const std::string& path) {
   std::string name = path;
   std::replace(name.begin(), name.end(), '/', '\\');
-  if (name.empty()) return std::wstring();
-  int n = MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, name.data(), static_cast<int>(name.size()), wide.data(), n);
-  return wide;
-}
-
-std::string Narrow(const wchar_t* text, int length) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, length, narrow.data(), n, nullptr, nullptr);
-  return narrow;
+  return WideFromUtf8(name);
 }
 
 // The wording of an error. The common ones read as on every other system, so
@@ -50,7 +40,7 @@ std::string SystemText(DWORD err) {
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, err, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::string out = n ? Narrow(text, static_cast<int>(n)) : "error " + std::to_string(err);
+  std::string out = n ? Utf8FromWide(text, static_cast<int>(n)) : "error " + std::to_string(err);
   LocalFree(text);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.' ||
                           out.back() == ' ')) {
@@ -179,8 +169,7 @@ class WindowsFileSystem final : public FileSystem {
       return FailLast(error);
     }
     do {
-      std::string name = Narrow(entry.cFileName, -1);
-      name.pop_back();   // the terminating zero
+      std::string name = Utf8FromWide(entry.cFileName);
       if (name != "." && name != "..") names.push_back(name);
     } while (FindNextFileW(find, &entry));
     DWORD err = GetLastError();
@@ -194,7 +183,7 @@ class WindowsFileSystem final : public FileSystem {
     std::wstring buffer(n, L'\0');
     n = GetCurrentDirectoryW(n, buffer.data());
     if (n == 0) return "";
-    std::string folder = Narrow(buffer.data(), static_cast<int>(n));
+    std::string folder = Utf8FromWide(buffer.data(), static_cast<int>(n));
     std::replace(folder.begin(), folder.end(), '\\', '/');
     return folder;
   }

@@ -12,17 +12,7 @@
 
 #include <cstdio>
 
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.pop_back();   // the terminating zero
-  return out;
-}
-
-}  // namespace
+#include "platform/wide_text.h"
 
 ProgramArguments::ProgramArguments(int argc, char** argv) {
   // What the program prints is the same bytes on every system: no carriage
@@ -32,7 +22,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv) {
   int n = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &n);
   if (wide != nullptr && n == argc) {
-    for (int i = 0; i < n; ++i) words_.push_back(Utf8(wide[i]));
+    for (int i = 0; i < n; ++i) words_.push_back(Utf8FromWide(wide[i]));
   } else {
     words_.assign(argv, argv + argc);
   }

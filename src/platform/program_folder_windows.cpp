@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/wide_text.h"
+
 std::string ProgramFolder() {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
@@ -21,10 +23,5 @@ std::string ProgramFolder() {
   const size_t cut = wide.find_last_of(L"\\/");
   if (cut == std::wstring::npos) return "";
   const std::wstring folder = wide.substr(0, cut + 1);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) return "";
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), -1, out.data(), size, nullptr, nullptr);
-  out.pop_back();   // the terminating zero
-  return out;
+  return Utf8FromWide(folder.c_str());
 }

@@ -9,22 +9,12 @@
 #endif
 #include <windows.h>
 
-namespace {
-
-std::string Utf8(const wchar_t* text) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
-  out.pop_back();   // the terminating zero
-  return out;
-}
-
-}  // namespace
+#include "platform/wide_text.h"
 
 std::string UsersMapsFolder() {
   const wchar_t* data = _wgetenv(L"APPDATA");
   if (data == nullptr || data[0] == L'\0') return "";
-  return Utf8(data) + "\\Orbelin Atlas";
+  return Utf8FromWide(data) + "\\Orbelin Atlas";
 }
 
 std::string WhyNoUsersMapsFolder() { return "APPDATA is not set"; }

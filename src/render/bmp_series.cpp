@@ -13,6 +13,9 @@ namespace {
 
 constexpr int kSliceW = kScreenW, kSliceH = kScreenH;
 
+long PictureW(const State& s) { return static_cast<long>(s.MapCellsX) * s.CellW; }
+long PictureH(const State& s) { return static_cast<long>(s.MapCellsY) * s.CellH; }
+
 void WaitForKey() {
   while (ReadKey() == -1) AwaitInput();
 }
@@ -24,6 +27,14 @@ std::string SliceFileName(int n) {
   std::string digits = std::to_string(n);
   if (digits.size() < 2) digits = "0" + digits;
   return "Screen" + digits + ".bmp";
+}
+
+std::vector<std::string> SliceFileNames(const State& s) {
+  std::vector<std::string> names;
+  for (long sx = 0; sx < PictureW(s); sx += kSliceW)
+    for (long sy = 0; sy < PictureH(s); sy += kSliceH)
+      names.push_back(SliceFileName(static_cast<int>(names.size()) + 1));
+  return names;
 }
 
 void DrawMapSlice(State& s, int sx, int sy) {
@@ -43,11 +54,9 @@ bool ExportMapScreens(State& s, int sx, int sy, int n, std::string* error) {
 }
 
 bool ExportAllSlices(State& s, std::string& failedFile, std::string& error) {
-  long pictureW = static_cast<long>(s.MapCellsX) * s.CellW;
-  long pictureH = static_cast<long>(s.MapCellsY) * s.CellH;
   int n = 0;
-  for (long sx = 0; sx < pictureW; sx += kSliceW)
-    for (long sy = 0; sy < pictureH; sy += kSliceH) {
+  for (long sx = 0; sx < PictureW(s); sx += kSliceW)
+    for (long sy = 0; sy < PictureH(s); sy += kSliceH) {
       ++n;
       if (!ExportMapScreens(s, static_cast<int>(sx), static_cast<int>(sy), n, &error)) {
         failedFile = SliceFileName(n);

@@ -2,10 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/state.h"
 
 std::string SliceFileName(int n);   // Screen01.bmp .. Screen99.bmp, Screen100.bmp ..
+// The names of every picture ExportAllSlices writes for the map, in order.
+std::vector<std::string> SliceFileNames(const State& s);
 // Draws slice (sx, sy) of the map picture on the whole drawing page.
 void DrawMapSlice(State& s, int sx, int sy);
 // Draws slice (sx, sy) on the screen and writes it as picture n; false on a write error.

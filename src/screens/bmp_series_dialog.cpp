@@ -7,6 +7,7 @@
 #include "render/bmp_series.h"
 #include "render/pages.h"
 #include "screens/button_box.h"
+#include "screens/owner_question.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ void TurnOverlaysOff(State& s) {
 void SaveBmpSeries(State& s) {
   int answer = AskAboutOverlays(s);
   if (answer == 3) return;
+  // Asked before the first picture, so CANCEL leaves every old one as it was.
+  if (!MayTakeFilesOver(SliceFileNames(s))) return;
   if (answer == 2) TurnOverlaysOff(s);
 
   std::string failedFile, error;

@@ -7,6 +7,7 @@
 #include "screens/button_box.h"
 #include "platform/dos_helpers.h"
 #include "screens/notice_box.h"
+#include "screens/owner_question.h"
 #include "render/pages.h"
 #include "exchange/map_picture.h"
 #include "exchange/tmx_export.h"
@@ -32,6 +33,17 @@ bool EndsWith(const std::string& text, const std::string& end) {
 bool Refuse(std::string* error, const std::string& text) {
   if (error) *error = text;
   return false;
+}
+
+// The command line asks nothing: another user's file is refused, not handed
+// to the one who runs it. False with the first such file, its owner and what
+// the command would have done.
+bool RefuseOtherUsersFiles(const std::vector<std::string>& files, const std::string& command,
+                           std::string* error) {
+  std::string theirs, owner;
+  if (!FileOfAnotherOwner(files, theirs, owner)) return true;
+  return Refuse(error, theirs + " belongs to " + owner + "; " + command +
+                           " would make it yours, so nothing was written");
 }
 
 std::string JoinedNames(const std::vector<std::string>& names) {
@@ -96,7 +108,9 @@ bool LoadMapQuietly(State& s, const std::string& name, MapFileExtras& extras, st
 bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& target, bool plain,
                std::string* error, std::string* note, bool ownTileset) {
   if (note) note->clear();
-  if (IsPictureTarget(target)) return ExportMapPicture(s, target, plain, error);
+  if (IsPictureTarget(target))
+    return RefuseOtherUsersFiles({target}, "an export", error) &&
+           ExportMapPicture(s, target, plain, error);
   if (!IsTmxTarget(target))
     return Refuse(error, target + ": the name must end in .png, .tmx or .tmj");
   // The Tiled map, its tileset picture (and file) in one step: a crash leaves
@@ -106,6 +120,14 @@ bool ExportMap(const State& s, const MapFileExtras& extras, const std::string& t
   if (!StageTmx(s, &extras, MapFileName(s.TilesFileName, ".bmp"), target, staged, error, note,
                 ownTileset))
     return false;
+  // The map named first, then its tileset files.
+  std::vector<std::string> files = {target};
+  for (const StagedFile& f : staged)
+    if (f.file != target) files.push_back(f.file);
+  if (!RefuseOtherUsersFiles(files, "an export", error)) {
+    for (const StagedFile& f : staged) RemoveFile(f.scratch);
+    return false;
+  }
   for (const StagedFile& f : staged) set.AddStaged(f);
   const SaveOutcome out = set.Commit();
   return out.saved || Refuse(error, CommitFailure(out));
@@ -119,11 +141,7 @@ bool WriteImportedMap(const std::string& name, const ImportedMap& map, bool forc
     for (const std::string& f : files)
       if (FileExists(f)) return Refuse(error, f + " exists: give --force to replace it");
   }
-  // No question to ask here: another user's map is refused, not handed to the saver.
-  std::string theirs, owner;
-  if (FileOfAnotherOwner({files[0], files[1], files[2]}, theirs, owner))
-    return Refuse(error, theirs + " belongs to " + owner +
-                             "; an import would make it yours, so nothing was written");
+  if (!RefuseOtherUsersFiles({files[0], files[1], files[2]}, "an import", error)) return false;
   MapSetBytes bytes = EncodeMapSet(map.map, map.extras, map.sheet);
   // One step: the old three files or the new three, never a mix.
   SaveSet set(name);
@@ -185,6 +203,8 @@ bool ExportFromEditor(State& s, std::string& file, std::string& why,
 }
 
 void ExportMapFiles(State& s) {
+  const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
+  if (!MayTakeFilesOver({MapFileName(s.TilesFileName, ".png"), tmx, TilesetFileFor(tmx)})) return;
   std::string file, why;
   std::vector<std::string> replaced;
   bool written = false;
@@ -206,7 +226,6 @@ void ExportMapFiles(State& s) {
     ButtonBox({"Map not exported", file + " was not written:", why, ""}, {"  OK  "});
     return;
   }
-  const std::string tmx = MapFileName(s.TilesFileName, ".tmx");
   std::string notice = "     Map exported     |  Picture= " + MapFileName(s.TilesFileName, ".png") +
                        "|  Tiled map= " + tmx + "|  Tiles= " + TilesetFileFor(tmx);
   NoticeBox(notice, 3);

@@ -361,6 +361,48 @@ TEST(CommandLine, ImportNeverHandsAnotherUsersMapToTheImporter) {
     ++i;
   }
 }
+
+// export over a colleague's files: refused with whose the first is, status 1,
+// and their files and the folder as they were, for the picture and the
+// Tiled map with its tileset picture alike.
+TEST(CommandLine, ExportNeverHandsAnotherUsersFilesToTheExporter) {
+  using namespace other_user;
+  if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::string folder = FreshFolder("cli_other_users_export");
+  ASSERT_TRUE(ShareFolder(folder));
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  struct Case {
+    const char* target;
+    std::vector<std::string> theirs;   // the files in the way, the one named first
+  };
+  const Case cases[] = {{"m.png", {"m.png"}},
+                        {"m.tmx", {"m.tmx", "m-tiles.png"}},
+                        {"t.tmx", {"t-tiles.png"}}};   // only the tileset picture is theirs
+  for (const Case& c : cases) {
+    std::vector<Owner> before;
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const std::string& name : c.theirs) {
+      const std::string f = folder + "/" + name;
+      WriteBytes(f, {'o', 'l', 'd'});
+      ASSERT_TRUE(GiveFile(f, 0, kShared, 0664));
+      before.push_back(OwnerOf(f));
+      bytes.push_back(ReadBytes(f));
+    }
+    const std::vector<std::string> names = FilesIn(folder);
+    const CommandRun run =
+        RunCommand(folder, AsSaver({ATLAS_ATLAS_BINARY, "export", "--map", "maptiles", c.target}));
+    EXPECT_EQ(run.status, 1) << c.target << ": " << run.err;
+    EXPECT_TRUE(Contains(run.err, c.theirs[0] + " belongs to root; an export would make it yours, "
+                                                "so nothing was written")) << run.err;
+    EXPECT_EQ(FilesIn(folder), names) << c.target;
+    for (size_t i = 0; i < c.theirs.size(); ++i) {
+      const std::string f = folder + "/" + c.theirs[i];
+      EXPECT_TRUE(OwnerOf(f) == before[i]) << f;
+      EXPECT_EQ(ReadBytes(f), bytes[i]) << f;
+    }
+  }
+}
 #endif
 
 }  // namespace

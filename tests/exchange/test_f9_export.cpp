@@ -1,4 +1,6 @@
 // F9 in the editor: NAME.png and NAME.tmx with its tiles, and a notice.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -6,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "exchange/exchange_support.h"
+#include "support/child_process.h"
+#include "support/other_user.h"
 #include "support/replay.h"
 
 namespace {
@@ -80,5 +84,70 @@ TEST(F9Export, AFileThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_FALSE(fs::exists(folder + "/maptiles.png"));
   EXPECT_FALSE(fs::exists(folder + "/maptiles-tiles.png"));
 }
+
+#ifndef _WIN32
+// F9 in a colleague's editor over the owner's exported files, in a folder
+// their group shares: asked first; CANCEL (Tab Enter) and Esc write nothing
+// and say nothing more; SAVE makes the three files the colleague's, of the
+// same group and permissions.
+TEST(F9Export, ExportingOverAnotherUsersFilesAsksFirstAndCancelKeepsThem) {
+  using namespace other_user;
+  if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::string folder = FreshFolder("f9_other_users_files");
+  ASSERT_TRUE(ShareFolder(folder));
+  CopyExample(folder);
+  ASSERT_EQ(RunAtlas(folder, {"export", "maptiles.png"}).status, 0);
+  ASSERT_EQ(RunAtlas(folder, {"export", "maptiles.tmx"}).status, 0);
+  const std::vector<std::string> files = {folder + "/maptiles.png", folder + "/maptiles.tmx",
+                                          folder + "/maptiles-tiles.png"};
+  std::vector<Owner> before;
+  std::vector<std::vector<uint8_t>> bytes;
+  for (const std::string& f : files) {
+    ASSERT_TRUE(GiveFile(f, 0, kShared, 0664));
+    before.push_back(OwnerOf(f));
+    bytes.push_back(ReadBytes(f));
+  }
+  const std::vector<std::string> names = FilesIn(folder);
+  auto runAsSaver = [&](const std::string& script) {
+    WriteBytes(folder + "/script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    return RunChild(folder, AsSaver({ATLAS_REPLAY_BINARY, "script.txt"}), true, nullptr, 120);
+  };
+
+  ChildRun run = runAsSaver("key Enter\nshot before.bmp\nkey F9\nshot ask.bmp\nkey Tab\nkey Enter\n"
+                            "wait 300\nshot cancelled.bmp\nkey F9\nkey Esc\nwait 300\n"
+                            "shot escaped.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(BoxShown(folder + "/ask.bmp", {"maptiles.png belongs to root.",
+                                             "Saving makes it yours. Save anyway?", ""}));
+  Picture shown, after;
+  ASSERT_TRUE(ReadBmp8(folder + "/before.bmp", shown));
+  for (const char* shot : {"cancelled.bmp", "escaped.bmp"}) {
+    ASSERT_TRUE(ReadBmp8(folder + "/" + shot, after));
+    EXPECT_EQ(after.pixels, shown.pixels) << shot << ": more was said";
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    EXPECT_TRUE(OwnerOf(files[i]) == before[i]) << files[i];
+    EXPECT_EQ(ReadBytes(files[i]), bytes[i]) << files[i];
+  }
+  // Beside the shots and the script only the lock of the map the run left open.
+  std::vector<std::string> now = FilesIn(folder);
+  for (const char* shot : {"script.txt", "before.bmp", "ask.bmp", "cancelled.bmp", "escaped.bmp",
+                           ".atlas-lock-maptiles"})
+    now.erase(std::remove(now.begin(), now.end(), shot), now.end());
+  EXPECT_EQ(now, names);
+
+  run = runAsSaver("key Enter\nkey F9\nkey Enter\nwait 300\nshot notice.bmp\nkey Enter\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  Picture notice;
+  ASSERT_TRUE(ReadBmp8(folder + "/notice.bmp", notice));
+  EXPECT_TRUE(TextShownAt(notice, 310, 210, "     Map exported     ", 4, -1));
+  for (const std::string& f : files) {
+    const Owner o = OwnerOf(f);
+    EXPECT_EQ(o.uid, kSaver) << f;
+    EXPECT_EQ(o.gid, kShared) << f;
+    EXPECT_EQ(o.mode, 0664u) << f;
+  }
+}
+#endif
 
 }  // namespace

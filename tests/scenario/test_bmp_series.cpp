@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/child_process.h"
+#include "support/other_user.h"
 #include "support/replay.h"
 
 namespace {
@@ -219,5 +221,51 @@ TEST(BmpSeries, AFailedWriteIsReportedAndStopsTheSeries) {
   EXPECT_FALSE(ClosingShown(after));
   EXPECT_TRUE(fs::is_directory(fs::path(folder) / "Screen02.bmp"));
 }
+
+#ifndef _WIN32
+// A colleague's series over the owner's second picture, in a folder their
+// group shares: asked before the first picture; CANCEL writes none and says
+// nothing more; going on makes the picture the colleague's, of the same group
+// and permissions.
+TEST(BmpSeries, ASeriesOverAnotherUsersPictureAsksBeforeItStarts) {
+  using namespace other_user;
+  if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
+  const std::string folder = FreshFolder("bmp_other_users_picture");
+  ASSERT_TRUE(ShareFolder(folder));
+  const std::string theirs = folder + "/Screen02.bmp";
+  const std::vector<uint8_t> bytes = {'B', 'M', 1, 2, 3};
+  WriteBytes(theirs, bytes);
+  ASSERT_TRUE(GiveFile(theirs, 0, kShared, 0664));
+  const Owner before = OwnerOf(theirs);
+  auto runAsSaver = [&](const std::string& script) {
+    WriteBytes(folder + "/script.txt", std::vector<uint8_t>(script.begin(), script.end()));
+    return RunChild(folder, AsSaver({ATLAS_REPLAY_BINARY, "script.txt"}), true, nullptr, 120);
+  };
+
+  ChildRun run = runAsSaver(std::string(kOpenBlank) + "shot before.bmp\nkey F8\n" + kProceed +
+                            "shot ask.bmp\nkey Tab\nkey Enter\nwait 100\nshot after.bmp\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  EXPECT_TRUE(BoxShown(folder + "/ask.bmp", {"Screen02.bmp belongs to root.",
+                                             "Saving makes it yours. Save anyway?", ""}));
+  Picture shown, after;
+  ASSERT_TRUE(ReadBmp8(folder + "/before.bmp", shown));
+  ASSERT_TRUE(ReadBmp8(folder + "/after.bmp", after));
+  EXPECT_EQ(after.pixels, shown.pixels) << "more was said after CANCEL";
+  EXPECT_FALSE(Exists(folder, "Screen01.bmp"));
+  EXPECT_TRUE(OwnerOf(theirs) == before);
+  EXPECT_EQ(ReadBytes(theirs), bytes);
+
+  run = runAsSaver(std::string(kOpenBlank) + "key F8\n" + kProceed + "key Enter\n" +
+                   Repeat("key Space\n", 4) + "shot closing.bmp\nkey Enter\n");
+  ASSERT_EQ(run.status, 0) << run.out;
+  ASSERT_TRUE(ReadBmp8(folder + "/closing.bmp", after));
+  EXPECT_TRUE(ClosingShown(after));
+  const Owner now = OwnerOf(theirs);
+  EXPECT_EQ(now.uid, kSaver);
+  EXPECT_EQ(now.gid, kShared);
+  EXPECT_EQ(now.mode, 0664u);
+  EXPECT_NE(ReadBytes(theirs), bytes);
+}
+#endif
 
 }  // namespace
