@@ -10,20 +10,14 @@
 
 #include "exchange/exchange_support.h"
 #include "support/replay.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using temp_folder::ReadText;
+using temp_folder::WriteText;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-void WriteText(const std::string& file, const std::string& text) {
-  WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
-}
+namespace fs = std::filesystem;
 
 // n copies of what, joined by a comma.
 std::string Repeated(const std::string& what, size_t n) {

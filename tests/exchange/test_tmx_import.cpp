@@ -13,20 +13,14 @@
 
 #include "exchange/exchange_support.h"
 #include "support/replay.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using temp_folder::ReadText;
+using temp_folder::WriteText;
 
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-void WriteText(const std::string& file, const std::string& text) {
-  WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
-}
+namespace fs = std::filesystem;
 
 // Tiled itself, with no window.
 CommandRun Tiled(const std::string& folder, const std::vector<std::string>& args) {

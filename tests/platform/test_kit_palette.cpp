@@ -8,21 +8,16 @@
 #include <iterator>
 
 #include "support/kit_unit_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
+
+using temp_folder::ReadText;
+using temp_folder::WriteText;
 
 using namespace kit_tests;
 
 using KitPaletteText = KitUnitTest;
-
-std::string ReadText(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteText(const std::string& file, const std::string& text) {
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 std::string Lines(int n, const std::string& line) {
   std::string s;
