@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "support/killed_child.h"
 #endif
 
 #include <algorithm>
@@ -232,22 +234,14 @@ class ExportKill : public ExportCrash {
   // none) or after killAfterUs; true when the kill came before the export ended.
   bool KilledExport(int v, int killAt, int killAfterUs) {
     SetVersion(v);
-    EditorMapLock().Close();   // the child's lock would outlive it
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      g_steps = 0;
-      g_killAt = killAt;
-      if (killAt > 0) SetFileStepHookForTest(KillAtStep);
-      Export();
-      ::_exit(0);
-    }
-    if (killAfterUs >= 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs));
-      ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return RunInChild(
+        [&] {
+          g_steps = 0;
+          g_killAt = killAt;
+          if (killAt > 0) SetFileStepHookForTest(KillAtStep);
+          Export();
+        },
+        killAfterUs);
   }
 
   // The next start, then which version's three files are on disk; -1 a mix.

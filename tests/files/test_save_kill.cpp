@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "support/files_fixture.h"
+#include "support/killed_child.h"
 #include "files/map_data.h"
 #include "files/map_set_load.h"
 #include "files/save_set.h"
@@ -119,25 +120,6 @@ class SaveKillTest : public FilesTest {
     return VersionOnDisk();
   }
 
-  // Runs work in a child process and waits for it; true when it was killed.
-  template <typename Work>
-  bool InChild(Work work, int killAfterUs = -1) {
-    // The child is the editor now: a lock shared with it would outlive it.
-    EditorMapLock().Close();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      work();
-      ::_exit(0);
-    }
-    if (killAfterUs >= 0) {
-      std::this_thread::sleep_for(std::chrono::microseconds(killAfterUs));
-      ::kill(pid, SIGKILL);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  }
-
   SetBytes expected[kVersions];
 };
 
@@ -187,7 +169,7 @@ TEST_F(SaveKillTest, ALargestMapSaveKilledAtAnyMomentLeavesTheOldOrTheNewSet) {
       SetFileStepHookForTest(KillAtStep);
       SaveVersion(next);
     };
-    if (InChild(save)) ++killed;
+    if (RunInChild(save)) ++killed;
     judge({onDisk, next}, "killed before step " + std::to_string(k));
   }
 
@@ -196,7 +178,7 @@ TEST_F(SaveKillTest, ALargestMapSaveKilledAtAnyMomentLeavesTheOldOrTheNewSet) {
   std::uniform_int_distribution<int> after(0, saveUs * 3);
   for (int i = 0; i < 240; ++i) {
     int from = onDisk;
-    if (InChild(
+    if (RunInChild(
             [&] {
               SetFileStepHookForTest(SlowStep);
               for (int v = from + 1;; ++v) SaveVersion(v % kVersions);
