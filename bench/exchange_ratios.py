@@ -19,17 +19,21 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLE = os.path.join(HERE, "..", "examples")
 
 
-def write_map(folder, columns, rows, cell):
+def write_map(folder, columns, rows, cell, every_side=False):
     """maptiles.bin of the given size (ShowHexsides on, a road and a river
-    every few rows), with the example's tile sheet and palette."""
+    every few rows, or every side of both when every_side), with the
+    example's tile sheet and palette."""
     tiles = (800 // cell) * (600 // cell)
     header = [columns, rows, cell, cell, 101, 1, 0, 0, 100, 0, 0, -1, cell // 5, tiles, -1]
     header += [0] * (20 - len(header))
     words = list(header)
     for r in range(rows):
         for c in range(columns):
-            road = 0x09 if r % 7 == 3 and c % 2 == 0 else 0
-            river = 0x0900 if r % 11 == 5 and c % 3 == 1 else 0
+            if every_side:
+                road = river = 0x3F3F
+            else:
+                road = 0x09 if r % 7 == 3 and c % 2 == 0 else 0
+                river = 0x0900 if r % 11 == 5 and c % 3 == 1 else 0
             words += [1 + (c * 3 + r * 5) % tiles, road, river]
     body = struct.pack("<%dh" % len(words), *words)
     with open(os.path.join(folder, "maptiles.bin"), "wb") as f:

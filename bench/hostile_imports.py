@@ -8,7 +8,6 @@ usage: bench/hostile_imports.py BUILD_DIR"""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
@@ -17,22 +16,12 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 EXAMPLE = os.path.join(HERE, "..", "examples")
 sys.path.insert(0, HERE)
+from exchange_ratios import write_map  # noqa: E402
 
 
-def write_full_map(folder, columns=185, rows=59, cell=50):
+def write_full_map(folder):
     """The largest map a file holds, every side of every road and river set."""
-    tiles = (800 // cell) * (600 // cell)
-    header = [columns, rows, cell, cell, 101, 1, 0, 0, 100, 0, 0, -1, cell // 5, tiles, -1]
-    header += [0] * (20 - len(header))
-    words = list(header)
-    for r in range(rows):
-        for c in range(columns):
-            words += [1 + (c * 3 + r * 5) % tiles, 0x3F3F, 0x3F3F]
-    body = struct.pack("<%dh" % len(words), *words)
-    with open(os.path.join(folder, "maptiles.bin"), "wb") as f:
-        f.write(bytes([253, 0, 0, 0, 0]) + struct.pack("<H", len(body)) + body)
-    for ext in (".bmp", ".pal"):
-        shutil.copy(os.path.join(EXAMPLE, "maptiles" + ext), os.path.join(folder, "maptiles" + ext))
+    write_map(folder, 185, 59, 50, every_side=True)
 
 
 def run(args, folder):
