@@ -188,18 +188,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int g_steps = 0, g_killAt = 0;
-
-bool CountStep(FileStep) {
-  ++g_steps;
-  return true;
-}
-
-bool KillAtStep(FileStep) {
-  if (++g_steps == g_killAt) ::raise(SIGKILL);
-  return true;
-}
-
 // F9 killed for real, at every step the writers take and at moments spread
 // over the whole export: the next start always finds one export's three
 // files, the old one's or the new one's.

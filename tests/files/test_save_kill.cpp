@@ -40,21 +40,7 @@ SetBytes ReadSet() {
   return b;
 }
 
-
-// Steps of a write seen by the child; at kKillAt it kills itself there.
-int g_steps = 0;
-int g_killAt = 0;
 int g_pauseUs = 0;
-
-bool CountStep(FileStep) {
-  ++g_steps;
-  return true;
-}
-
-bool KillAtStep(FileStep) {
-  if (++g_steps == g_killAt) ::raise(SIGKILL);
-  return true;
-}
 
 bool SlowStep(FileStep) {
   ::usleep(static_cast<useconds_t>(g_pauseUs));

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/file_lock.h"
+#include "platform/safe_files.h"
 
 // Runs work in a child and waits for it; killed after killAfterUs unless
 // that is negative. True when the kill came before the work ended.
@@ -29,4 +30,18 @@ bool RunInChild(Work work, int killAfterUs = -1) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Step hooks for the child: the writers' steps counted, and a kill at step
+// g_killAt (counted from 1).
+inline int g_steps = 0, g_killAt = 0;
+
+inline bool CountStep(FileStep) {
+  ++g_steps;
+  return true;
+}
+
+inline bool KillAtStep(FileStep) {
+  if (++g_steps == g_killAt) ::raise(SIGKILL);
+  return true;
 }
