@@ -53,6 +53,19 @@ MapFiles ReadMapFiles(const std::string& folder, const std::string& name) {
           ReadBytes(folder + "/" + name + ".bmp")};
 }
 
+void CopyExample(const std::string& folder) {
+  for (const char* e : {".bin", ".pal", ".bmp"})
+    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+}
+
+void WriteVariant(const std::string& file, std::string text, const std::string& from,
+                  const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  WriteBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
 PngImage ReadPicture(const std::string& file) {
   PngImage image;
   std::string error;

@@ -26,5 +26,13 @@ struct MapFiles {
 };
 MapFiles ReadMapFiles(const std::string& folder, const std::string& name);
 
+// The example map's three files, as maptiles, into folder.
+void CopyExample(const std::string& folder);
+
+// A copy of text with the first from replaced by to, written to file; fails
+// the test when text holds no from.
+void WriteVariant(const std::string& file, std::string text, const std::string& from,
+                  const std::string& to);
+
 // Reads a PNG; fails the test when it cannot.
 PngImage ReadPicture(const std::string& file);

@@ -20,6 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The sheet's first tile made blank, so that its tileset picture differs
+// too; the sheet's new bytes.
+std::vector<uint8_t> BlankFirstTile(const std::string& sheet) {
+  std::vector<uint8_t> bytes = ReadBytes(sheet);
+  for (size_t row = 0; row < 50; ++row)
+    std::fill_n(bytes.begin() + 1078 + static_cast<std::ptrdiff_t>((599 - row) * 800), 50, 0);
+  WriteBytes(sheet, bytes);
+  return bytes;
+}
+
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   const std::string folder = FreshFolder("cli_help");
   const CommandRun help = RunAtlas(folder, {"--help"});
@@ -269,11 +279,8 @@ TEST(CommandLine, ASaveACrashInterruptedIsFinishedBeforeTheMapIsRead) {
   after.sides = MapSpec::kEverySide;
   WriteMap(folder, "old", before);
   WriteMap(folder, "new", after);
-  // The new sheet differs too: its first tile is blank.
-  std::vector<uint8_t> newSheet = ReadBytes(folder + "/new.bmp");
-  for (size_t row = 0; row < 50; ++row)
-    std::fill_n(newSheet.begin() + 1078 + static_cast<std::ptrdiff_t>((599 - row) * 800), 50, 0);
-  WriteBytes(folder + "/new.bmp", newSheet);
+  // The new sheet differs too.
+  const std::vector<uint8_t> newSheet = BlankFirstTile(folder + "/new.bmp");
   ASSERT_EQ(RunAtlas(folder, {"export", "--map", "new", "want.png"}).status, 0);
 
   const int dead = 999999;   // above any process id the system hands out
@@ -336,8 +343,7 @@ TEST(CommandLine, ImportNeverHandsAnotherUsersMapToTheImporter) {
   if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
   const std::string folder = FreshFolder("cli_other_users_map");
   ASSERT_TRUE(ShareFolder(folder));
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   ASSERT_EQ(RunAtlas(folder, {"export", "m.tmx"}).status, 0);
   std::vector<Owner> before;
   std::vector<std::vector<uint8_t>> bytes;
@@ -370,8 +376,7 @@ TEST(CommandLine, ExportNeverHandsAnotherUsersFilesToTheExporter) {
   if (!CanActAsOthers()) GTEST_SKIP() << "only the superuser can make files of other users";
   const std::string folder = FreshFolder("cli_other_users_export");
   ASSERT_TRUE(ShareFolder(folder));
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   struct Case {
     const char* target;
     std::vector<std::string> theirs;   // the files in the way, the one named first
@@ -427,11 +432,8 @@ TEST(CommandLine, AnExportACrashInterruptedIsFinishedByTheNextCommand) {
     after.aHex = 3;
     WriteMap(folder, "old", before);
     WriteMap(folder, "new", after);
-    // Another tileset picture too: the new sheet's first tile is blank.
-    std::vector<uint8_t> newSheet = ReadBytes(folder + "/new.bmp");
-    for (size_t row = 0; row < 50; ++row)
-      std::fill_n(newSheet.begin() + 1078 + static_cast<std::ptrdiff_t>((599 - row) * 800), 50, 0);
-    WriteBytes(folder + "/new.bmp", newSheet);
+    // Another tileset picture too.
+    BlankFirstTile(folder + "/new.bmp");
     for (const char* side : {"had", "want"}) fs::create_directory(folder + "/" + side);
     ASSERT_EQ(RunAtlas(folder, {"export", "--map", "old", "had/t.tmx"}).status, 0);
     ASSERT_EQ(RunAtlas(folder, {"export", "--map", "new", "want/t.tmx"}).status, 0);

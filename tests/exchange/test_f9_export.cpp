@@ -16,11 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void CopyExample(const std::string& folder) {
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
-}
-
 TEST(F9Export, WritesThePictureAndTheTiledMapAndSaysSo) {
   const std::string folder = FreshFolder("f9_written");
   CopyExample(folder);

@@ -29,17 +29,12 @@ std::string Repeated(const std::string& what, size_t n) {
 
 TEST(TmjImport, HostileJsonIsRefusedSayingWhyAndNothingIsWritten) {
   const std::string folder = FreshFolder("tmj_refused");
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   ASSERT_EQ(RunAtlas(folder, {"export", "good.tmj"}).status, 0);
   ASSERT_EQ(RunAtlas(folder, {"export", "--tileset-file", "own.tmj"}).status, 0);
   const std::string good = ReadText(folder + "/good.tmj");
   auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
-    std::string text = good;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    WriteText(folder + "/" + name, text);
+    WriteVariant(folder + "/" + name, good, from, to);
   };
   const size_t data = good.find("\"data\": [") + 8, dataEnd = good.find(']', data) + 1;
   auto tiles = [&](const std::string& name, const std::string& with) {

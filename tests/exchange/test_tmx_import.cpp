@@ -160,8 +160,7 @@ open(sys.argv[3], "w").write(text[:csv.start()] + data + text[csv.end():])
 
 TEST(TmxImport, LayerDataInBase64ZlibGzipAndZstdComesBackTheSame) {
   const std::string folder = FreshFolder("tmx_formats");
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
   WriteText(folder + "/recode.py", kRecode);
   for (const std::string format : {"base64", "zlib", "gzip", "zstd"}) {
@@ -493,8 +492,7 @@ void Across(int c, int r, int side, int& nc, int& nr) {
 
 TEST(TmxImport, ATileChangedAndARoadRemovedInTiledComeBackSo) {
   const std::string folder = FreshFolder("tmx_edit");
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   ASSERT_EQ(RunAtlas(folder, {"export", "map.tmx"}).status, 0);
   ASSERT_EQ(TiledResave(folder, "map.tmx", "tiled.tmx").status, 0);
   std::string tmx = ReadText(folder + "/tiled.tmx");
@@ -615,16 +613,11 @@ TEST(TmxImport, AHexagonalMapMadeInTiledIsTakenWithItsTilesAndRoads) {
 
 TEST(TmxImport, WhatCannotBeReadIsRefusedSayingWhyAndNothingIsWritten) {
   const std::string folder = FreshFolder("tmx_refused");
-  for (const char* e : {".bin", ".pal", ".bmp"})
-    fs::copy_file(ExampleFolder() + "/maptiles" + e, folder + "/maptiles" + e);
+  CopyExample(folder);
   ASSERT_EQ(RunAtlas(folder, {"export", "good.tmx"}).status, 0);
   const std::string good = ReadText(folder + "/good.tmx");
   auto variant = [&](const std::string& name, const std::string& from, const std::string& to) {
-    std::string text = good;
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    WriteText(folder + "/" + name, text);
+    WriteVariant(folder + "/" + name, good, from, to);
   };
   WriteText(folder + "/cut.tmx", good.substr(0, good.size() / 2));
   // The tileset moved to a file of its own, as Tiled's Export Tileset does, and cut short.
